@@ -1,0 +1,22 @@
+#include "shell/lifecycle.h"
+
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+bool init() {
+    // Without a display allegro_init fails, and the installs after it would crash.
+    if (allegro_init() != 0) return false;
+    install_timer();
+    install_mouse();
+    install_keyboard();
+    install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
+    set_color_depth(32);
+    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) == 0;
+}
+
+void deinit() {
+    clear_keybuf();
+    allegro_exit();
+}

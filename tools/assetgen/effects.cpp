@@ -1,0 +1,3 @@
+// PLACEHOLDER
+#include "generator.h"
+void write_effects(const std::string&) {}

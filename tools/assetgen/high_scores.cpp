@@ -1,0 +1,3 @@
+// PLACEHOLDER
+#include "generator.h"
+void write_high_scores(const std::string&) {}

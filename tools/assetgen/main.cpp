@@ -1,0 +1,23 @@
+// assetgen GAME_DIR ICON_DIR: writes every file the game reads into GAME_DIR,
+// and the desktop icons into ICON_DIR.
+#include <cstdio>
+#include <filesystem>
+
+#include "generator.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s GAME_DIR ICON_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string gameDir = argv[1];
+    for (const char* folder : {"images", "sounds", "docs"}) {
+        std::filesystem::create_directories(std::filesystem::path(gameDir) / folder);
+    }
+    write_pictures(gameDir);
+    write_effects(gameDir);
+    write_tunes(gameDir);
+    write_high_scores(gameDir);
+    write_icons(argv[2]);
+    return 0;
+}

@@ -1,0 +1,3 @@
+// PLACEHOLDER
+#include "generator.h"
+void write_pictures(const std::string&) {}
