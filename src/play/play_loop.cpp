@@ -1,3 +1,104 @@
-// PLACEHOLDER: replaced by the play loop.
 #include "play/play_loop.h"
-bool play_loop(PlayState&, MenuState&, MainAssets&) { return true; }
+
+#include <allegro.h>
+
+#include "menu/menu.h"
+#include "play/balloon_field.h"
+#include "play/frame.h"
+#include "scores/points_screen.h"
+#include "scores/records_screen.h"
+#include "shell/catalogue.h"
+#include "shell/resources.h"
+
+namespace {
+
+void reset(PlayState& play) {
+    play.score = 0;
+    play.lives = 5;
+    play.balloonCount = 1;
+    play.slot = 0;
+    play.lost = false;
+}
+
+bool start_play(PlayState& play, const MenuState& menu, MainAssets& a) {
+    const bool newGame = menu.selection == 1;
+    stop_midi();
+    release(a.menuNewGame);
+    release(a.menuExit);
+    release(box);
+    if (play.paused) {
+        if (newGame) reset(play);
+        release(a.menuContinue);
+    }
+    // Continue spawns nothing: its balloons go on from where they were.
+    if (newGame) Create_Ballon(play.balloonX, play.balloonY, 0);
+    play.paused = false;
+
+    if (!replace_tune(a.music, path::PLAY_TUNE)) {
+        show_message(MSG_PLAY_TUNE);
+        return false;
+    }
+    a.mouseLayer = load_picture(path::MOUSE_LAYER);
+    if (!a.mouseLayer) {
+        show_message(MSG_MOUSE_LAYER);
+        return false;
+    }
+    play_midi(a.music, 1);  // from its beginning, on Continue too
+    release(a.menuBackground);
+    load();
+    // One slot of each picture file; the other three share their files.
+    if (!ballon[0] || !ballon[1] || !ballon[3]) {
+        show_message(MSG_BALLOONS);
+        return false;
+    }
+    return true;
+}
+
+// The end tune, the points and records screens, and a fresh game state.
+bool finish_lost_game(PlayState& play, MenuState& menu, MainAssets& a) {
+    if (!replace_tune(a.music, path::END_TUNE)) {
+        show_message(MSG_END_TUNE);
+        return false;
+    }
+    play_midi(a.music, 1);
+    Show_Points(play.score);
+    Show_Recordes(play.score, false);
+    menu.firstSelectable = 1;
+    reset(play);
+    play.paused = false;
+    stop_midi();
+    release_points_pictures();
+    return true;
+}
+
+// Hands the menu back as it expects to find it, with New game selected.
+bool end_play(PlayState& play, MenuState& menu, MainAssets& a) {
+    stop_midi();
+    for (BITMAP*& sprite : ballon) release(sprite);
+    if (play.lost && !finish_lost_game(play, menu, a)) return false;
+
+    a.menuBackground = load_picture(path::MENU_BACKGROUND);
+    a.menuNewGame = load_picture(path::MENU_NEW_GAME);
+    a.menuExit = load_picture(path::MENU_EXIT);
+    show_mouse(nullptr);
+    release(a.mouseLayer);
+    release(a.sky);  // the next frame reads its own
+    menu.selection = 1;
+    box = create_bitmap(800, 600);
+    if (box) clear_bitmap(box);
+    menu.boxTop = 280;
+    menu.boxBottom = 340;
+    SHOW_BOX(250, 280, 480, 340);
+    play_midi(replace_tune(a.music, path::MENU_TUNE), 1);
+    return true;
+}
+
+}  // namespace
+
+bool play_loop(PlayState& play, MenuState& menu, MainAssets& a) {
+    if (!start_play(play, menu, a)) return false;
+    while (!play.paused && !play.lost) {
+        if (!play_frame(play, a)) return false;
+    }
+    return end_play(play, menu, a);
+}

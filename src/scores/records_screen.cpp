@@ -1,3 +1,95 @@
-// PLACEHOLDER: replaced by the records screen.
 #include "scores/records_screen.h"
-void Show_Recordes(int, bool) {}
+
+#include <allegro.h>
+
+#include "scores/enter_key.h"
+#include "scores/high_score_file.h"
+#include "scores/name_entry.h"
+#include "shell/catalogue.h"
+#include "shell/resources.h"
+
+namespace {
+
+// Shows the records background; false when it cannot be loaded.
+bool show_background() {
+    BITMAP* recordsPicture = load_picture(path::RECORDS_BACKGROUND);
+    if (!recordsPicture) return false;
+    copy_to_screen(recordsPicture);
+    release(recordsPicture);
+    return true;
+}
+
+// One row straight onto the screen, a character at a time.
+void draw_row(int y, int colour, const char name[10], int score) {
+    for (int j = 0; j < 10; ++j) {
+        textprintf_ex(screen, font, 230 + 10 * j, y, colour, -1, "%c", static_cast<unsigned char>(name[j]));
+        rest(200);
+    }
+    textprintf_ex(screen, font, 330, y, colour, -1, "............%d", score);
+}
+
+// View mode: the stored table one row down. Entry mode: the ten lines just
+// written, with the new entry in yellow at row `place`.
+void draw_table(const HighScoreTable& table, bool viewOnly, int place, const char newName[10], int score) {
+    const int grey = makecol(220, 220, 220);
+    for (int row = 0; row < 10; ++row) {
+        if (viewOnly) {
+            draw_row(220 + 20 * row, grey, table.entry[row].name, table.entry[row].score);
+        } else if (row == place) {
+            draw_row(200 + 20 * row, makecol(220, 220, 0), newName, score);
+        } else {
+            const HighScoreEntry& entry = table.entry[row < place ? row : row - 1];
+            draw_row(200 + 20 * row, grey, entry.name, entry.score);
+        }
+    }
+}
+
+// Everything between the refusal sound's load and the final cover. True when
+// the screen ran to its end; false after an early return, which leaves the
+// screen as it stands.
+bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
+    if (!show_background()) {
+        show_message(MSG_RECORDS_PICTURE);
+        return false;
+    }
+    HighScoreTable table;
+    if (!Read_Recordes(table)) {
+        show_message(MSG_HIGH_SCORES);
+        return false;
+    }
+    int place = 0;
+    if (!viewOnly) {
+        place = Find_Place(table, score);
+        if (place == 15) {
+            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", 230, 550, makecol(220, 220, 220), -1);
+            rest(800);
+            return false;
+        }
+    }
+    rest(50);
+    char newName[10];
+    int length = 0;
+    if (!viewOnly && !Enter_Name(newName, length, write_not)) return false;
+    show_background();
+    if (!viewOnly) Write_Recordes(table, place, newName, length, score);
+    draw_table(table, viewOnly, place, newName, score);
+    textout_ex(screen, font, "pressione enter para continuar...", 230, 550, makecol(220, 220, 220), -1);
+    wait_for_enter();
+    return true;
+}
+
+}  // namespace
+
+void Show_Recordes(int score, bool viewOnly) {
+    // Black, so that the final copy shows no leftover memory.
+    BITMAP* screenCover = create_bitmap(800, 600);
+    if (screenCover) clear_bitmap(screenCover);
+    SAMPLE* write_not = load_effect(path::REFUSAL_SOUND);
+    if (!write_not) {
+        show_message(MSG_REFUSAL_SOUND);
+    } else if (run_records(score, viewOnly, write_not)) {
+        copy_to_screen(screenCover);
+    }
+    release(write_not);
+    release(screenCover);
+}

@@ -1,3 +1,55 @@
-// PLACEHOLDER
+// The desktop icon: the red balloon, with real transparency, as PNGs.
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "art.h"
 #include "generator.h"
-void write_icons(const std::string&) {}
+
+namespace {
+
+void write_png(const std::string& file, const Canvas& canvas) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!out || !info || setjmp(png_jmpbuf(png))) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());
+        std::exit(1);
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, canvas.width, canvas.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(std::size_t(canvas.width) * 4);
+    auto byte = [](float v) { return png_byte(std::clamp(int(std::lround(v)), 0, 255)); };
+    for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+            const Pixel& p = canvas.at(x, y);
+            png_byte* q = &row[std::size_t(x) * 4];
+            q[0] = byte(p.colour.r), q[1] = byte(p.colour.g), q[2] = byte(p.colour.b), q[3] = byte(p.alpha * 255);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+}  // namespace
+
+void write_icons(const std::string& iconDir) {
+    for (int size : {48, 128, 256}) {
+        const std::string n = std::to_string(size);
+        const std::filesystem::path folder = std::filesystem::path(iconDir) / "hicolor" / (n + "x" + n) / "apps";
+        std::filesystem::create_directories(folder);
+        Canvas canvas = make_canvas(size, size);
+        const float scale = size / (balloon::HEIGHT + 4.0f);
+        paint_balloon(canvas, (size - balloon::WIDTH * scale) / 2, 2 * scale, scale, balloon::RED);
+        write_png((folder / "tiro-ao-balao.png").string(), canvas);
+    }
+}

@@ -1,0 +1,27 @@
+# Tunes through Allegro's software synthesiser (DIGMID), which needs a patch set.
+# The build prepares one from Debian's freepats and points the game folder's
+# allegro.cfg at it. Allegro reads the instruments relative to the index file
+# and ignores the index's own `dir` line, so the patch folder holds the index
+# beside the two instrument folders. Links keep freepats the owner of the
+# files: while it is absent they dangle and the tunes are silent, nothing else.
+set(FREEPATS_INDEX /etc/timidity/freepats.cfg CACHE FILEPATH "Instrument index of Debian's freepats")
+set(FREEPATS_DIR /usr/share/midi/freepats CACHE PATH "Instrument folder of Debian's freepats")
+if(NOT EXISTS ${FREEPATS_INDEX} OR NOT IS_DIRECTORY ${FREEPATS_DIR}/Tone_000)
+  message(STATUS "freepats not found: the tunes stay silent until it is installed")
+endif()
+
+# Makes DIR a patch folder linked to freepats.
+function(make_patch_folder dir)
+  file(MAKE_DIRECTORY ${dir})
+  file(CREATE_LINK ${FREEPATS_INDEX} ${dir}/default.cfg SYMBOLIC)
+  foreach(bank Tone_000 Drum_000)
+    file(CREATE_LINK ${FREEPATS_DIR}/${bank} ${dir}/${bank} SYMBOLIC)
+  endforeach()
+endfunction()
+
+# Allegro resolves a relative `patches` entry against the working folder, not
+# the executable's, so the entry is an absolute path.
+set(PATCH_DIR ${CMAKE_BINARY_DIR}/patches)
+make_patch_folder(${PATCH_DIR})
+set(TIRO_PATCHES ${PATCH_DIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/allegro.cfg.in ${GAME_DIR}/allegro.cfg @ONLY)

@@ -1,0 +1,74 @@
+#include "scores/name_entry.h"
+
+#include "shell/catalogue.h"
+#include "shell/resources.h"
+
+namespace {
+
+void refuse(SAMPLE* write_not) { play_sample(write_not, 255, 255, 1000, 0); }
+
+// Tab, line feed, vertical tab, form feed, carriage return: the file reader
+// skips them like Space, so they must never be part of a name.
+bool is_blank_code(char c) { return c >= 9 && c <= 13; }
+
+// A fresh copy of the picture, so the previous echo is gone.
+void echo(BITMAP*& picture, const char newName[10], int cursor) {
+    release(picture);
+    picture = load_picture(path::NAME_ENTRY);
+    if (!picture) return;
+    for (int i = 0; i <= cursor; ++i) {
+        textprintf_ex(picture, font, 270 + 10 * i, 330, makecol(220, 220, 220), -1, "%c",
+                      static_cast<unsigned char>(newName[i]));
+    }
+}
+
+}  // namespace
+
+bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
+    BITMAP* picture = load_picture(path::NAME_ENTRY);
+    if (!picture) {
+        show_message(MSG_NAME_PICTURE);
+        return false;
+    }
+    // While one key is handled, cursor is the index of the last character
+    // held (-1 for none); between keys it is the count.
+    int cursor = 0;
+    bool firstKeySeen = false;
+    bool entryDone = false;
+    while (!entryDone) {
+        copy_to_screen(picture);
+        if (!keypressed()) continue;
+        bool blank = false;
+        if (cursor <= 9) {
+            newName[cursor] = static_cast<char>(readkey() & 0xff);
+            blank = firstKeySeen && is_blank_code(newName[cursor]) && !key[KEY_ENTER];
+        } else {
+            refuse(write_not);  // ten held: the key is left unread and dropped below
+        }
+        // The first key is one left over from before this screen.
+        if (!firstKeySeen) {
+            newName[cursor] = ' ';
+            --cursor;
+            firstKeySeen = true;
+        }
+        if (key[KEY_SPACE] || blank) {
+            if (cursor > -1) --cursor;
+            refuse(write_not);
+        }
+        if (key[KEY_BACKSPACE] && cursor >= 0) {
+            if (cursor <= 9) newName[cursor] = ' ';
+            --cursor;
+            if (cursor >= 0) {
+                newName[cursor] = ' ';
+                --cursor;
+            }
+        }
+        if (!key[KEY_ENTER] && cursor <= 9) echo(picture, newName, cursor);
+        if (key[KEY_ENTER]) entryDone = true;
+        if (cursor <= 9 && !entryDone) ++cursor;
+        clear_keybuf();  // key repeats and presses typed meanwhile
+    }
+    release(picture);
+    length = cursor < 0 ? 0 : cursor;
+    return true;
+}

@@ -1,0 +1,9 @@
+// The name entry of a new record, typed onto "images\WriteName.bmp".
+#pragma once
+
+#include <allegro.h>
+
+// Takes a name of up to ten characters into newName[0..length-1], refusing
+// keys with write_not. False, after its message, when the entry's picture
+// cannot be loaded; nothing is typed then.
+bool Enter_Name(char newName[10], int& length, SAMPLE* write_not);

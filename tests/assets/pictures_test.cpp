@@ -1,0 +1,428 @@
+// The generated pictures, the fresh high-score file and the desktop icons, read
+// back the way the game reads them and checked against the places where the
+// game's code draws, stamps, hit-tests and prints on them.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "menu/menu.h"
+#include "shell/catalogue.h"
+
+namespace {
+
+std::string game_file(const char* stored) { return std::string(GAME_DIR) + "/" + platform_path(stored); }
+
+using Picture = std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>;
+
+class PictureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+        set_color_depth(32);  // the game's depth: every picture is converted to it on load
+    }
+
+    static Picture load(const char* stored) {
+        return Picture(load_bitmap(game_file(stored).c_str(), nullptr), destroy_bitmap);
+    }
+};
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb colour_at(BITMAP* picture, int x, int y) {
+    const int c = getpixel(picture, x, y);
+    return {getr32(c), getg32(c), getb32(c)};
+}
+
+bool is_mask(BITMAP* picture, int x, int y) {
+    const Rgb c = colour_at(picture, x, y);
+    return c.r == 255 && c.g == 0 && c.b == 255;
+}
+
+struct Bounds {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+    bool empty() const { return right < 0; }
+};
+
+// The extent of the opaque pixels, over the rows that have at least `minRun` of them.
+Bounds opaque_bounds(BITMAP* picture, int minRun = 1) {
+    Bounds b;
+    for (int y = 0; y < picture->h; ++y) {
+        int count = 0, first = -1, last = -1;
+        for (int x = 0; x < picture->w; ++x) {
+            if (is_mask(picture, x, y)) continue;
+            ++count, last = x;
+            if (first < 0) first = x;
+        }
+        if (count < minRun) continue;
+        b.left = std::min(b.left, first), b.right = std::max(b.right, last);
+        b.top = std::min(b.top, y), b.bottom = y;
+    }
+    return b;
+}
+
+int count_mask(BITMAP* picture) {
+    int n = 0;
+    for (int y = 0; y < picture->h; ++y) {
+        for (int x = 0; x < picture->w; ++x) n += is_mask(picture, x, y);
+    }
+    return n;
+}
+
+double luminance(Rgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+}
+
+double contrast(Rgb a, Rgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+const char* const SPRITES[] = {path::MENU_NEW_GAME,    path::MENU_EXIT,        path::MENU_CONTINUE,
+                               path::MENU_RECORDS,     path::CROSSHAIR,        path::BALLOON_GREY,
+                               path::BALLOON_RED,      path::BALLOON_GREEN,    path::DIGIT[0],
+                               path::DIGIT[1],         path::DIGIT[2],         path::DIGIT[3],
+                               path::DIGIT[4],         path::DIGIT[5],         path::DIGIT[6],
+                               path::DIGIT[7],         path::DIGIT[8],         path::DIGIT[9],
+                               path::POINTS_CAPTION_1, path::POINTS_CAPTION_2};
+const char* const FULL_SCREEN[] = {path::MENU_BACKGROUND,   path::MOUSE_LAYER,        path::SKY,
+                                   path::POINTS_BACKGROUND, path::RECORDS_BACKGROUND, path::NAME_ENTRY};
+
+TEST_F(PictureTest, FullScreenPicturesLoadAt800By600AndSpritesLoad) {
+    for (const char* file : FULL_SCREEN) {
+        const Picture picture = load(file);
+        ASSERT_TRUE(picture) << file;
+        EXPECT_EQ(picture->w, 800) << file;
+        EXPECT_EQ(picture->h, 600) << file;
+    }
+    for (const char* file : SPRITES) EXPECT_TRUE(load(file)) << file;
+}
+
+TEST_F(PictureTest, BackgroundsAreOpaqueExceptTheMenuPanelAndTheMouseLayerIsAllMask) {
+    for (const char* file : {path::SKY, path::POINTS_BACKGROUND, path::RECORDS_BACKGROUND, path::NAME_ENTRY}) {
+        const Picture picture = load(file);
+        ASSERT_TRUE(picture) << file;
+        EXPECT_EQ(count_mask(picture.get()), 0) << file;
+    }
+    const Picture layer = load(path::MOUSE_LAYER);
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(count_mask(layer.get()), 800 * 600);
+
+    // The selection box shows only through the menu background's mask pixels:
+    // they must cover every box position, x 250 to 480, y 190 to 520.
+    const Picture menu = load(path::MENU_BACKGROUND);
+    ASSERT_TRUE(menu);
+    const Bounds panel{250, 190, 480, 520};
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const bool in = x >= panel.left && x <= panel.right && y >= panel.top && y <= panel.bottom;
+            (in ? inside : outside) += is_mask(menu.get(), x, y) == in ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(inside, 0) << "opaque pixels in the panel";
+    EXPECT_EQ(outside, 0) << "mask pixels outside the panel";
+}
+
+TEST_F(PictureTest, SpritesAreSeeThroughAroundThemWithoutPinkFringes) {
+    for (const char* file : SPRITES) {
+        const Picture picture = load(file);
+        ASSERT_TRUE(picture) << file;
+        const int masked = count_mask(picture.get());
+        EXPECT_GT(masked, 0) << file;
+        EXPECT_LT(masked, picture->w * picture->h) << file;
+        int pink = 0;
+        for (int y = 0; y < picture->h; ++y) {
+            for (int x = 0; x < picture->w; ++x) {
+                const Rgb c = colour_at(picture.get(), x, y);
+                // An edge blended towards the mask colour would come out as a magenta tint.
+                if (!is_mask(picture.get(), x, y) && c.r >= 150 && c.b >= 150 && c.g <= 110) ++pink;
+            }
+        }
+        EXPECT_EQ(pink, 0) << file;
+    }
+}
+
+struct MenuEntry {
+    const char* file;
+    int x, y;    // stamp position on the menu background
+    int boxTop;  // outer top edge of the entry's selection box
+};
+constexpr MenuEntry ENTRIES[] = {{path::MENU_CONTINUE, 280, 200, 190},
+                                 {path::MENU_NEW_GAME, 310, 290, 280},
+                                 {path::MENU_RECORDS, 280, 380, 370},
+                                 {path::MENU_EXIT, 315, 470, 460}};
+
+TEST_F(PictureTest, MenuEntriesFitInsideTheirSelectionBoxes) {
+    for (const MenuEntry& entry : ENTRIES) {
+        const Picture picture = load(entry.file);
+        ASSERT_TRUE(picture) << entry.file;
+        // Inside the innermost of the five outlines: x 259 to 471, y top + 9 to bottom - 9.
+        EXPECT_GE(entry.x, 259) << entry.file;
+        EXPECT_LE(entry.x + picture->w - 1, 471) << entry.file;
+        EXPECT_LE(entry.y + picture->h - 1, entry.boxTop + 60 - 9) << entry.file;
+    }
+}
+
+// The menu as the player sees it right after a move: SHOW_BOX puts the box on
+// the screen, and the next pass draws the background, entries stamped, over it.
+TEST_F(PictureTest, SelectedEntrysBoxAndLettersShowOnTheMenu) {
+    Picture background = load(path::MENU_BACKGROUND);
+    ASSERT_TRUE(background);
+    for (const MenuEntry& entry : ENTRIES) {
+        const Picture picture = load(entry.file);
+        ASSERT_TRUE(picture) << entry.file;
+        draw_sprite(background.get(), picture.get(), entry.x, entry.y);
+    }
+    const Picture shown(create_bitmap(800, 600), destroy_bitmap);
+    BITMAP* const gameScreen = screen;
+    screen = shown.get();
+    box = create_bitmap(800, 600);
+    const Rgb blue{80, 80, 255};
+    for (const MenuEntry& entry : ENTRIES) {
+        SCOPED_TRACE(entry.file);
+        clear_bitmap(box);
+        SHOW_BOX(250, entry.boxTop, 480, entry.boxTop + 60);
+        draw_sprite(shown.get(), background.get(), 0, 0);
+        for (int ring = 0; ring < 5; ++ring) {
+            const int left = 250 + 2 * ring, top = entry.boxTop + 2 * ring;
+            const int right = 480 - 2 * ring, bottom = entry.boxTop + 60 - 2 * ring;
+            // Every outline is whole: its four sides, checked along their length.
+            for (int x = left; x <= right; x += 3) {
+                for (int y : {top, bottom}) {
+                    const Rgb c = colour_at(shown.get(), x, y);
+                    ASSERT_TRUE(c.r == blue.r && c.g == blue.g && c.b == blue.b) << x << "," << y;
+                }
+            }
+            for (int y = top; y <= bottom; y += 3) {
+                for (int x : {left, right}) {
+                    const Rgb c = colour_at(shown.get(), x, y);
+                    ASSERT_TRUE(c.r == blue.r && c.g == blue.g && c.b == blue.b) << x << "," << y;
+                }
+            }
+        }
+        // Bright letters on the black inside of the box.
+        int bright = 0, dark = 0;
+        for (int y = entry.boxTop + 9; y <= entry.boxTop + 51; ++y) {
+            for (int x = 259; x <= 471; ++x) {
+                const double l = luminance(colour_at(shown.get(), x, y));
+                bright += l > 0.4, dark += l < 0.01;
+            }
+        }
+        EXPECT_GT(bright, 300);
+        EXPECT_GT(dark, bright);
+    }
+    destroy_bitmap(box);
+    box = nullptr;
+    screen = gameScreen;
+}
+
+// The hit test takes the crosshair picture's top-left corner (mx, my): a balloon
+// at (bx, by) is hit from bx - 40 to bx + 30 and from by - 30 to by + 60.
+bool hits(int bx, int by, int mx, int my) { return mx >= bx - 40 && mx <= bx + 30 && my >= by - 30 && my <= by + 60; }
+
+TEST_F(PictureTest, AimingTheCrosshairAtABalloonsBodyHitsAndBesideItMisses) {
+    const Picture crosshair = load(path::CROSSHAIR);
+    ASSERT_TRUE(crosshair);
+    EXPECT_EQ(crosshair->w, 81);
+    EXPECT_EQ(crosshair->h, 61);
+    const Bounds sight = opaque_bounds(crosshair.get());
+    const int aimX = (sight.left + sight.right) / 2, aimY = (sight.top + sight.bottom) / 2;
+    EXPECT_EQ(aimX, 40);
+    EXPECT_EQ(aimY, 30);
+    EXPECT_FALSE(is_mask(crosshair.get(), aimX, aimY)) << "the aim point is marked";
+
+    for (const char* file : {path::BALLOON_GREY, path::BALLOON_RED, path::BALLOON_GREEN}) {
+        SCOPED_TRACE(file);
+        const Picture balloon = load(file);
+        ASSERT_TRUE(balloon);
+        EXPECT_LE(699 + balloon->w, 800) << "a balloon at the right-most spawn stays in the window";
+        // The body: the rows much wider than the knot and the string.
+        const Bounds body = opaque_bounds(balloon.get(), balloon->w / 3);
+        ASSERT_FALSE(body.empty());
+        EXPECT_GE(body.right - body.left + 1, 60);
+        EXPECT_GE(body.bottom - body.top + 1, 80);
+        const int bx = 300, by = 200;  // anywhere on the field
+        auto aimed = [&](int x, int y) { return hits(bx, by, bx + x - aimX, by + y - aimY); };
+        const int midX = (body.left + body.right) / 2, midY = (body.top + body.bottom) / 2;
+        struct Aim {
+            int x, y;
+            bool hit;
+        };
+        const Aim aims[] = {{midX, midY, true},
+                            {body.left + 2, midY, true},
+                            {body.right - 2, midY, true},
+                            {midX, body.top + 2, true},
+                            {midX, body.bottom - 2, true},
+                            {body.left - 8, midY, false},
+                            {body.right + 8, midY, false},
+                            {midX, body.top - 8, false},
+                            {midX, body.bottom + 25, false}};  // on the string, below the body
+        for (const Aim& aim : aims) {
+            EXPECT_EQ(aimed(aim.x, aim.y), aim.hit) << "aim at " << aim.x << "," << aim.y;
+        }
+    }
+}
+
+// Where the points screen stamps digit d in column k: (22 k + x, y).
+struct DigitPlace {
+    int x, y;
+};
+constexpr DigitPlace DIGIT_PLACE[10] = {{305, 252}, {305, 250}, {305, 251}, {307, 252}, {307, 252},
+                                        {308, 252}, {306, 250}, {305, 250}, {303, 252}, {305, 252}};
+
+TEST_F(PictureTest, DigitsStandInOneRowBetweenTheCaptions) {
+    Bounds ink[10];
+    for (int d = 0; d < 10; ++d) {
+        const Picture digit = load(path::DIGIT[d]);
+        ASSERT_TRUE(digit) << d;
+        const Bounds b = opaque_bounds(digit.get());
+        // On screen, in column 0.
+        ink[d] = {b.left + DIGIT_PLACE[d].x, b.top + DIGIT_PLACE[d].y, b.right + DIGIT_PLACE[d].x,
+                  b.bottom + DIGIT_PLACE[d].y};
+        EXPECT_GE(ink[d].right - ink[d].left + 1, 8) << d;
+        EXPECT_LE(ink[d].right - ink[d].left + 1, 21) << d;
+        EXPECT_GE(ink[d].bottom - ink[d].top + 1, 20) << d;
+    }
+    int bottomMin = 1 << 20, bottomMax = -1;
+    for (int a = 0; a < 10; ++a) {
+        bottomMin = std::min(bottomMin, ink[a].bottom), bottomMax = std::max(bottomMax, ink[a].bottom);
+        for (int b = 0; b < 10; ++b) {
+            EXPECT_LT(ink[a].right, ink[b].left + 22) << a << " then " << b << " touch";
+        }
+    }
+    EXPECT_LE(bottomMax - bottomMin, 1) << "the digits share a baseline";
+
+    const Picture lead = load(path::POINTS_CAPTION_1), trail = load(path::POINTS_CAPTION_2);
+    ASSERT_TRUE(lead && trail);
+    const Bounds leadInk = opaque_bounds(lead.get()), trailInk = opaque_bounds(trail.get());
+    EXPECT_LT(100 + leadInk.right, 303) << "the lead-in ends before the first digit";
+    // Both captions run through the digits' row.
+    for (auto [b, y] : {std::pair{leadInk, 245}, std::pair{trailInk, 255}}) {
+        EXPECT_LE(y + b.top, bottomMin - 10);
+        EXPECT_GE(y + b.bottom, bottomMin);
+    }
+}
+
+struct PrintedText {
+    const char* picture;
+    const char* text;
+    int x, y;
+    Rgb colour;
+};
+
+// The game's own 8-px text must read well on the picture under it.
+TEST_F(PictureTest, GameTextReadsOnThePictureUnderIt) {
+    const Rgb hud{180, 0, 0}, red{255, 0, 0}, grey{220, 220, 220}, yellow{220, 220, 0};
+    std::vector<PrintedText> texts = {
+        {path::SKY, "PONTUCAO: 99990", 0, 10, hud},
+        {path::SKY, "VIDA: 5", 0, 20, hud},
+        {path::POINTS_BACKGROUND, "pressione enter para continuar...", 50, 550, red},
+        {path::RECORDS_BACKGROUND, "pressione enter para continuar...", 230, 550, grey},
+        {path::RECORDS_BACKGROUND, "Voce nao entrou para os recordes!!!", 230, 550, grey},
+        {path::NAME_ENTRY, "WWWWWWWWWW", 270, 330, grey},
+    };
+    for (int row = 0; row <= 10; ++row) {  // entry mode uses rows 0 to 9, view mode 1 to 10
+        for (const Rgb& c : {grey, yellow}) {
+            texts.push_back({path::RECORDS_BACKGROUND, "MARIA...............99990", 230, 200 + 20 * row, c});
+        }
+    }
+    for (const PrintedText& t : texts) {
+        SCOPED_TRACE(std::string(t.picture) + ": " + t.text + " at y " + std::to_string(t.y));
+        const Picture picture = load(t.picture);
+        ASSERT_TRUE(picture);
+        double worst = 1e9;
+        for (int y = t.y; y < t.y + 8; ++y) {
+            for (int x = t.x; x < t.x + 8 * int(std::string(t.text).size()); ++x) {
+                worst = std::min(worst, contrast(t.colour, colour_at(picture.get(), x, y)));
+            }
+        }
+        EXPECT_GE(worst, 4.0);
+    }
+}
+
+std::vector<unsigned char> file_bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned little_endian(const std::vector<unsigned char>& bytes, std::size_t at, int length) {
+    unsigned v = 0;
+    for (int i = length - 1; i >= 0; --i) v = (v << 8) | bytes[at + i];
+    return v;
+}
+
+// The sky is read from its file on every frame, and the name entry reloads its
+// picture on every key: 8-bit RLE is the format Allegro reads fastest.
+TEST_F(PictureTest, FullScreenPicturesAreStoredAs8BitRle) {
+    for (const char* file : FULL_SCREEN) {
+        const std::vector<unsigned char> bytes = file_bytes(game_file(file));
+        ASSERT_GE(bytes.size(), 54u) << file;
+        EXPECT_EQ(little_endian(bytes, 28, 2), 8u) << file << ": bits per pixel";
+        EXPECT_EQ(little_endian(bytes, 30, 4), 1u) << file << ": BI_RLE8";
+    }
+}
+
+TEST(HighScoreFile, FreshTableHasTenFallingEntriesAFirstGameCanBeat) {
+    std::ifstream in(game_file(path::HIGH_SCORES));
+    ASSERT_TRUE(in);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<long> scores;
+    while (std::getline(lines, line)) {
+        SCOPED_TRACE(line);
+        ASSERT_GE(line.size(), 11u);
+        const std::string name = line.substr(0, 10), score = line.substr(10);
+        // Letters, then full stops up to ten characters.
+        const std::size_t dots = name.find('.');
+        const std::string letters = name.substr(0, dots);
+        EXPECT_FALSE(letters.empty());
+        EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+        if (dots != std::string::npos) EXPECT_EQ(name.find_first_not_of('.', dots), std::string::npos);
+        ASSERT_TRUE(std::all_of(score.begin(), score.end(), [](char c) { return c >= '0' && c <= '9'; }));
+        EXPECT_NE(score[0], '0');
+        scores.push_back(std::stol(score));
+    }
+    ASSERT_EQ(scores.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
+    EXPECT_LE(scores.back(), 50) << "a first game of a few hits enters the table";
+}
+
+TEST(DesktopIcon, BalloonPngAtEachSize) {
+    for (unsigned size : {48u, 128u, 256u}) {
+        const std::string n = std::to_string(size);
+        const std::string file = std::string(GAME_DIR) + "/../icons/hicolor/" + n + "x" + n + "/apps/tiro-ao-balao.png";
+        const std::vector<unsigned char> bytes = file_bytes(file);
+        ASSERT_GE(bytes.size(), 33u) << file;
+        const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        EXPECT_TRUE(std::equal(signature, signature + 8, bytes.begin())) << file;
+        auto big_endian = [&](std::size_t at) {
+            return unsigned(bytes[at]) << 24 | unsigned(bytes[at + 1]) << 16 | unsigned(bytes[at + 2]) << 8 |
+                   bytes[at + 3];
+        };
+        EXPECT_EQ(big_endian(16), size) << file;  // IHDR width
+        EXPECT_EQ(big_endian(20), size) << file;  // IHDR height
+        EXPECT_EQ(bytes[25], 6) << file << ": RGBA, so the balloon stands on any desktop";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// Whole games in a private X server, played as a person would: by looking at
+// the window for the balloons and the heads-up display, aiming and shooting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "field_reader.h"
+#include "harness.h"
+
+namespace {
+
+using e2e::Millis;
+const e2e::Rgb kBoxBlue{80, 80, 255};
+constexpr Point kParking{700, 460};  // out of the balloons' way and off the display
+
+int count_calls(const e2e::Session& game, const std::string& file) {
+    const auto calls = game.soundCalls();
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const e2e::SoundCall& c) { return c.file == file; }));
+}
+
+// The menu with the selection box around the entry whose box starts at `top`.
+bool box_at(const e2e::Image& image, int top) { return image.at(250, top + 20) == kBoxBlue; }
+
+class Play : public ::testing::Test {
+protected:
+    Play() : game(dir, options()), field(dir) {}
+
+    static e2e::Options options() {
+        e2e::Options o;
+        o.restScale = 0.3;  // the points screen's pauses, shortened
+        return o;
+    }
+
+    // From the menu shown at start-up into the first frame of a new game.
+    void start_new_game() {
+        ASSERT_TRUE(game.waitForWindow());
+        ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return box_at(i, 280); }).empty());
+        aim(kParking);
+        game.tap(XK_Return);
+        const e2e::Image first = game.waitForScreen(in_play);
+        ASSERT_FALSE(first.empty()) << "no heads-up display after Enter on New game";
+    }
+
+    void aim(Point at) {
+        game.moveTo(at.x, at.y);
+        pointer = at;
+    }
+
+    Hud hud() { return FieldReader::hud(game.capture()); }
+
+    // Aims at the highest balloon and holds the button until the score moves.
+    // Returns the score shown after the hit, or -1 when no hit came in time.
+    int shoot(Millis timeout = Millis(8000)) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < end) {
+            const e2e::Image image = game.capture();
+            const int before = FieldReader::hud(image).score;
+            const std::optional<Point> target = field.balloon(image, pointer);
+            if (!target || before < 0) {
+                std::this_thread::sleep_for(Millis(30));
+                continue;
+            }
+            // The hit rectangle reaches 40 px left and 30 px above the sprite's
+            // corner; aiming high leaves room for the rise before the next frame.
+            aim({target->x - 5, target->y - 20});
+            game.buttonDown();
+            const e2e::Image after = game.waitForScreen(
+                [&](const e2e::Image& i) { return FieldReader::hud(i).score > before; }, Millis(600));
+            game.buttonUp();
+            aim(kParking);
+            if (!after.empty()) return FieldReader::hud(after).score;
+        }
+        return -1;
+    }
+
+    e2e::GameDir dir;
+    e2e::Session game;
+    FieldReader field;
+    Point pointer{400, 300};
+};
+
+TEST_F(Play, ShootPauseAndContinue) {
+    start_new_game();
+    EXPECT_EQ(hud().score, 0);
+    EXPECT_EQ(hud().lives, 5);
+
+    for (int target : {10, 20, 30}) ASSERT_EQ(shoot(), target) << "each hit scores 10";
+    const auto calls = game.soundCalls();
+    auto heard = [&](const char* file, int volume, int pan) {
+        return std::any_of(calls.begin(), calls.end(), [&](const e2e::SoundCall& c) {
+            return c.kind == e2e::SoundCall::SAMPLE && c.file == file && c.volume == volume && c.pan == pan &&
+                   c.frequency == 1000 && c.loop == 0;
+        });
+    };
+    EXPECT_TRUE(heard("sounds/Blow4.wav", 120, 120));
+    EXPECT_TRUE(heard("sounds/item1.wav", 255, 255));
+    EXPECT_GE(count_calls(game, "sounds/item1.wav"), 3);
+
+    // Pause while a balloon is well up the window.
+    std::optional<Point> before;
+    const e2e::Image high = game.waitForScreen([&](const e2e::Image& i) {
+        before = field.balloon(i, pointer);
+        return before && before->y < 400;
+    });
+    ASSERT_FALSE(high.empty());
+    e2e::saveScreenshot(high, "play");
+    const int livesBefore = FieldReader::hud(high).lives;
+    const int playTunes = count_calls(game, "sounds/knowyourenemy.mid");
+
+    game.keyDown(XK_Escape);
+    const bool left = !game.waitForScreen([](const e2e::Image& i) { return !in_play(i); }).empty();
+    game.keyUp(XK_Escape);
+    ASSERT_TRUE(left) << "Esc did not leave the game";
+    ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return box_at(i, 280); }).empty());
+
+    // Continue is on offer above New game.
+    game.tap(XK_Up);
+    ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return box_at(i, 190); }).empty());
+    game.tap(XK_Return);
+    const e2e::Image resumed = game.waitForScreen(in_play);
+    ASSERT_FALSE(resumed.empty()) << "Continue did not resume the game";
+    EXPECT_EQ(FieldReader::hud(resumed).score, 30);
+    EXPECT_EQ(FieldReader::hud(resumed).lives, livesBefore);
+    // The same balloon goes on rising from where it was, not from the bottom.
+    const std::optional<Point> after = field.balloon(resumed, pointer);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_LE(after->y, before->y);
+    EXPECT_GE(after->y, before->y - 120);
+    EXPECT_EQ(count_calls(game, "sounds/knowyourenemy.mid"), playTunes + 1) << "the play tune starts again";
+}
+
+TEST_F(Play, FiveEscapesLoseTheGame) {
+    start_new_game();
+    for (int lives = 4; lives >= 1; --lives) {
+        ASSERT_FALSE(
+            game.waitForScreen([&](const e2e::Image& i) { return FieldReader::hud(i).lives == lives; },
+                               Millis(8000))
+                .empty())
+            << "lives never fell to " << lives;
+    }
+    // The fifth escape ends the game: the end tune, then the points screen.
+    ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return !in_play(i); }, Millis(8000)).empty());
+    const auto calls = game.soundCalls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const e2e::SoundCall& c) {
+        return c.kind == e2e::SoundCall::MIDI && c.file == "sounds/dbz2-fim.mid" && c.loop == 1;
+    }));
+
+    // Enter once the score is shown; a score of 0 makes no record, so the
+    // records screen ends by itself and the menu returns with New game selected.
+    const auto explosion = std::chrono::steady_clock::now() + Millis(6000);
+    while (count_calls(game, "sounds/Explosion4.wav") == 0 && std::chrono::steady_clock::now() < explosion) {
+        std::this_thread::sleep_for(Millis(20));
+    }
+    std::this_thread::sleep_for(Millis(100));
+    game.tap(XK_Return, Millis(60));
+    ASSERT_FALSE(
+        game.waitForScreen([](const e2e::Image& i) { return box_at(i, 280); }, Millis(6000)).empty());
+    EXPECT_TRUE(game.opened("docs/Register_File.dat"));
+    EXPECT_EQ(count_calls(game, "sounds/z-velmora.mid"), 2) << "the menu tune again";
+
+    // No game to continue: Up stays on New game.
+    game.tap(XK_Up);
+    std::this_thread::sleep_for(Millis(300));
+    const e2e::Image menu = game.capture();
+    EXPECT_TRUE(box_at(menu, 280));
+    EXPECT_FALSE(box_at(menu, 190));
+    EXPECT_TRUE(game.running());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The main menu driven with real key presses: the selection box, its ends,
+// and Exit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+const e2e::Rgb kBlue{80, 80, 255};
+const e2e::Rgb kBlack{0, 0, 0};
+constexpr int kLeft = 250, kRight = 480;
+
+int boxTop(int selection) { return 190 + 90 * selection; }
+
+// Five one-pixel outlines with one-pixel gaps, from the outer rectangle in,
+// probed where the magenta panel of the background lets the box show: the
+// left and right edges at mid-height, the top edges above the entry picture.
+bool showsBox(const e2e::Image& image, int selection) {
+    const int top = boxTop(selection), middle = top + 30, centre = (kLeft + kRight) / 2;
+    for (int k = 0; k < 5; ++k) {
+        const int d = 2 * k;
+        if (image.at(kLeft + d, middle) != kBlue || image.at(kLeft + d + 1, middle) != kBlack) return false;
+        if (image.at(kRight - d, middle) != kBlue || image.at(kRight - d - 1, middle) != kBlack) return false;
+        if (image.at(centre, top + d) != kBlue || image.at(centre, top + d + 1) != kBlack) return false;
+    }
+    return true;
+}
+
+// The box at `selection` and at no other entry.
+bool showsOnlyBox(const e2e::Image& image, int selection) {
+    for (int other = 0; other < 4; ++other) {
+        if (other != selection && image.at(kLeft, boxTop(other) + 30) == kBlue) return false;
+    }
+    return showsBox(image, selection);
+}
+
+class Menu : public testing::Test {
+protected:
+    void start(e2e::Options options = {}) {
+        game_ = std::make_unique<e2e::Session>(dir_, std::move(options));
+        ASSERT_TRUE(game_->waitForWindow()) << game_->stderrText();
+        ASSERT_TRUE(boxSettlesAt(1)) << "no box around New game after start-up";
+    }
+
+    // Clicks of the move sound so far, each checked for the menu's arguments.
+    int moves() const {
+        int count = 0;
+        for (const auto& call : game_->soundCalls()) {
+            if (call.kind != e2e::SoundCall::SAMPLE || call.file != "sounds/switch1.wav") continue;
+            EXPECT_EQ(std::vector<int>({call.volume, call.pan, call.frequency, call.loop}),
+                      std::vector<int>({255, 255, 1000, 0}));
+            ++count;
+        }
+        return count;
+    }
+
+    bool boxSettlesAt(int selection) {
+        return !game_->waitForScreen([&](const e2e::Image& i) { return showsOnlyBox(i, selection); }).empty();
+    }
+
+    // One pass sees the key: exactly one move.
+    void step(KeySym key, int expectedSelection) {
+        const int before = moves();
+        ASSERT_TRUE(game_->pressUntil(key, [&] { return moves() > before; })) << "the box did not move";
+        EXPECT_EQ(moves(), before + 1);
+        EXPECT_TRUE(boxSettlesAt(expectedSelection)) << "box not at entry " << expectedSelection;
+    }
+
+    // Held across many passes at an end: no move, no click, the box stays.
+    void holdAtEnd(KeySym key, int selection) {
+        const int before = moves();
+        game_->keyDown(key);
+        std::this_thread::sleep_for(e2e::Millis(400));
+        game_->keyUp(key);
+        std::this_thread::sleep_for(e2e::Millis(100));
+        EXPECT_EQ(moves(), before);
+        EXPECT_TRUE(showsOnlyBox(game_->capture(), selection));
+    }
+
+    e2e::GameDir dir_;
+    std::unique_ptr<e2e::Session> game_;
+};
+
+TEST_F(Menu, BoxStartsAtNewGameMovesOneEntryPerPassAndStopsAtBothEnds) {
+    start();
+    // From the second pass on the entry pictures are stamped on the background.
+    std::this_thread::sleep_for(e2e::Millis(300));
+    e2e::saveScreenshot(game_->capture(), "menu");
+
+    holdAtEnd(XK_Up, 1);  // no paused game: New game is the top
+    step(XK_Down, 2);
+    step(XK_Down, 3);
+    holdAtEnd(XK_Down, 3);
+    step(XK_Up, 2);
+    step(XK_Up, 1);
+    holdAtEnd(XK_Up, 1);
+    EXPECT_TRUE(game_->running());
+    EXPECT_TRUE(game_->messages().empty());
+}
+
+TEST_F(Menu, HeldDownRunsToExitAndStops) {
+    start();
+    game_->keyDown(XK_Down);
+    std::this_thread::sleep_for(e2e::Millis(500));
+    game_->keyUp(XK_Down);
+    EXPECT_EQ(moves(), 2);
+    EXPECT_TRUE(boxSettlesAt(3));
+}
+
+// Both arrows seen by one pass: the up move, when allowed, comes first and the
+// down move tests the selection it left. Down goes first and up last, so that a
+// pass seeing only one of them leaves the box where it is.
+struct BothArrows {
+    const char* name;
+    int downSteps;  // from New game, before the chord
+    int clicks;
+    int selectionAfter;
+};
+
+class MenuBothArrows : public Menu, public testing::WithParamInterface<BothArrows> {};
+
+TEST_P(MenuBothArrows, UpMoveRunsBeforeTheDownMove) {
+    const BothArrows& c = GetParam();
+    start();
+    for (int s = 1; s <= c.downSteps; ++s) step(XK_Down, 1 + s);
+    const int before = moves();
+    ASSERT_TRUE(game_->pressUntil({XK_Down, XK_Up}, [&] { return moves() > before; }));
+    std::this_thread::sleep_for(e2e::Millis(100));  // a second click comes from the same pass
+    EXPECT_EQ(moves(), before + c.clicks);
+    EXPECT_TRUE(boxSettlesAt(c.selectionAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePass, MenuBothArrows,
+                         testing::Values(BothArrows{"AtNewGameOnlyDown", 0, 1, 2},
+                                         BothArrows{"AtExitUpThenBackDown", 2, 2, 3}),
+                         [](const testing::TestParamInfo<BothArrows>& info) { return std::string(info.param.name); });
+
+// The same run with and without a command line: arguments change nothing.
+class MenuExit : public Menu, public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(MenuExit, EnterOnExitClosesTheWindowAndEndsWithZero) {
+    e2e::Options options;
+    options.args = GetParam();
+    start(options);
+    step(XK_Down, 2);
+    step(XK_Down, 3);
+    game_->keyDown(XK_Return);
+    e2e::ExitStatus status = game_->waitForExit(e2e::Millis(5000));
+    game_->keyUp(XK_Return);
+    EXPECT_TRUE(status.finished && !status.signaled && status.code == 0) << status;
+    EXPECT_FALSE(game_->hasWindow());
+    EXPECT_TRUE(game_->messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, MenuExit,
+                         testing::Values(std::vector<std::string>{},
+                                         std::vector<std::string>{"--help", "-w", "640x480", "images\\MENU2.bmp"}));
+
+}  // namespace

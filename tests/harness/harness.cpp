@@ -1,0 +1,522 @@
+#include "harness.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr char kExecutable[] = "tiro-ao-balao";
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error("e2e harness: " + what); }
+
+void pause(Millis ms) { std::this_thread::sleep_for(ms); }
+
+std::string makeTempDir(const char* prefix) {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) fail("cannot make a temporary folder from " + pattern);
+    return fs::canonical(buffer.data()).string();
+}
+
+std::string readWhole(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find(separator, begin)) != std::string::npos; begin = end + 1) {
+        parts.push_back(text.substr(begin, end - begin));
+    }
+    return parts;
+}
+
+// Windows come and go while we look at them: their errors are expected.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+bool reap(pid_t pid, int options, ExitStatus& status) {
+    int raw = 0;
+    if (waitpid(pid, &raw, options) != pid) return false;
+    status.finished = true;
+    status.signaled = WIFSIGNALED(raw);
+    status.signal = status.signaled ? WTERMSIG(raw) : 0;
+    status.code = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return true;
+}
+
+// SIGTERM to the whole process group, then SIGKILL after a short grace.
+void endGroup(pid_t pid, bool& reaped, ExitStatus& status) {
+    if (pid <= 0) return;
+    if (!reaped) {
+        kill(-pid, SIGTERM);
+        for (int i = 0; i < 100 && !reaped; ++i) {
+            reaped = reap(pid, WNOHANG, status);
+            if (!reaped) pause(Millis(10));
+        }
+    }
+    kill(-pid, SIGKILL);
+    if (!reaped) reaped = reap(pid, 0, status);
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// Runs `argv` in a new process group; stdout/stderr to the given files.
+pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& cwd,
+            const std::string& out, const std::string& err, int keepFd = -1) {
+    auto args = pointers(argv);
+    auto vars = pointers(env);
+    const pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid < 0) fail("fork failed");
+    if (pid > 0) {
+        setpgid(pid, pid);
+        return pid;
+    }
+    setpgid(0, 0);
+    // Dies with the test process, even when that one crashes or is killed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || o < 0 || e < 0 || (!cwd.empty() && chdir(cwd.c_str()) != 0)) _exit(126);
+    dup2(in, 0);
+    dup2(o, 1);
+    dup2(e, 2);
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != keepFd) close(fd);
+    }
+    execvpe(args[0], args.data(), vars.data());
+    _exit(127);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- GameDir
+
+GameDir::GameDir() : GameDir(E2E_GAME_DIR) {}
+
+GameDir::GameDir(const std::string& source) {
+    if (!fs::is_directory(source)) fail("no game folder at " + source);
+    root_ = makeTempDir("tiro-e2e-game");
+    fs::copy(source, root_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+GameDir::~GameDir() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+std::string GameDir::path(const std::string& relative) const { return root_ + "/" + relative; }
+
+std::string GameDir::executable() const { return path(kExecutable); }
+
+bool GameDir::exists(const std::string& relative) const { return fs::exists(fs::symlink_status(path(relative))); }
+
+void GameDir::remove(const std::string& relative) { fs::remove_all(path(relative)); }
+
+void GameDir::write(const std::string& relative, const std::string& bytes) {
+    fs::path file = path(relative);
+    fs::create_directories(file.parent_path());
+    fs::remove(file);  // a fresh file, never written through a link into the build
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    if (!out) fail("cannot write " + file.string());
+}
+
+std::string GameDir::read(const std::string& relative) const {
+    std::ifstream in(path(relative), std::ios::binary);
+    if (!in) fail("cannot read " + path(relative));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---------------------------------------------------------------- pictures
+
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+std::ostream& operator<<(std::ostream& out, const ExitStatus& s) {
+    if (!s.finished) return out << "still running";
+    if (s.signaled) return out << "killed by signal " << s.signal << " (" << strsignal(s.signal) << ")";
+    return out << "exit code " << s.code;
+}
+
+void savePng(const Image& image, const std::string& file) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = image.width;
+    png.height = image.height;
+    png.format = PNG_FORMAT_RGB;
+    static_assert(sizeof(Rgb) == 3, "pixels are packed RGB");
+    if (!png_image_write_to_file(&png, file.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+        fail("cannot write " + file + ": " + png.message);
+    }
+}
+
+void saveScreenshot(const Image& image, const std::string& name) {
+    fs::path folder = fs::path(E2E_SOURCE_DIR) / "docs" / "screenshots";
+    fs::create_directories(folder);
+    savePng(image, (folder / (name + ".png")).string());
+}
+
+// ---------------------------------------------------------------- Session
+
+Session::Session(GameDir& dir, Options options) : dir_(dir), options_(std::move(options)) {
+    if (options_.start) start();
+}
+
+Session::~Session() { stopAll(); }
+
+std::string Session::logFile(const char* name) const { return logDir_ + "/" + name; }
+
+void Session::start() {
+    if (!logDir_.empty()) fail("a session starts once");
+    logDir_ = makeTempDir("tiro-e2e-session");
+    fs::create_directories(logFile("bin"));
+    fs::copy_file(E2E_XMESSAGE, logFile("bin/xmessage"));
+    try {
+        if (!options_.noDisplay) startServer();
+        startGame();
+    } catch (...) {
+        stopAll();
+        throw;
+    }
+}
+
+void Session::startServer() {
+    int ready[2];
+    if (pipe(ready) != 0) fail("pipe failed");
+    serverPid_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                        "tcp"},
+                       {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "",
+                       logFile("xvfb.out"), logFile("xvfb.err"), ready[1]);
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    if (number.empty()) fail("Xvfb did not start: " + readWhole(logFile("xvfb.err")));
+    display_ = ":" + number;
+    XSetErrorHandler(ignoreXErrors);
+    x_ = XOpenDisplay(display_.c_str());
+    if (!x_) fail("cannot connect to " + display_);
+}
+
+void Session::startGame() {
+    std::map<std::string, std::string> env;
+    for (char** v = environ; *v; ++v) {
+        std::string entry(*v);
+        auto eq = entry.find('=');
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    env.erase("DISPLAY");
+    if (!options_.noDisplay) env["DISPLAY"] = display_;
+    env["PATH"] = logFile("bin") + (env.count("PATH") ? ":" + env["PATH"] : ":/usr/bin:/bin");
+    env["LD_PRELOAD"] = E2E_SHIM;
+    env["E2E_LOG_DIR"] = logDir_;
+    env["E2E_OPEN_LOG"] = logFile("opened");
+    env["E2E_SOUND_LOG"] = logFile("sounds");
+    env["E2E_MESSAGE_LOG"] = logFile("messages");
+    env["E2E_REST_SCALE"] = std::to_string(options_.restScale);
+    for (const auto& [name, value] : options_.env) {
+        env[name] = name == "LD_PRELOAD" ? std::string(E2E_SHIM) + ":" + value : value;
+    }
+    std::vector<std::string> vars;
+    for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
+
+    std::vector<std::string> argv = options_.command.empty() ? std::vector<std::string>{dir_.executable()}
+                                                             : options_.command;
+    argv.insert(argv.end(), options_.args.begin(), options_.args.end());
+    const std::string& cwd = options_.workingDir.empty() ? dir_.root() : options_.workingDir;
+    pid_ = spawn(argv, vars, cwd, logFile("stdout"), logFile("stderr"));
+}
+
+void Session::stopAll() {
+    endGroup(pid_, reaped_, status_);
+    if (x_) XCloseDisplay(x_);
+    x_ = nullptr;
+    bool serverReaped = false;
+    ExitStatus ignored;
+    endGroup(serverPid_, serverReaped, ignored);
+    serverPid_ = -1;
+    if (!logDir_.empty()) {
+        std::error_code error;
+        fs::remove_all(logDir_, error);
+    }
+}
+
+// ---------------------------------------------------------------- window
+
+unsigned long Session::findWindow() {
+    if (!x_) return 0;
+    Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(x_, root, &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XClassHint hint{};
+        XWindowAttributes a{};
+        if (!XGetClassHint(x_, children[i], &hint)) continue;
+        bool allegro = hint.res_name && std::strcmp(hint.res_name, "allegro") == 0;
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        if (allegro && XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+            a.width == kWidth && a.height == kHeight) {
+            found = children[i];
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool Session::hasWindow() { return findWindow() != 0; }
+
+bool Session::waitForWindow(Millis timeout) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (!(window_ = findWindow())) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        pause(Millis(20));
+    }
+    focus();
+    return true;
+}
+
+void Session::focus() {
+    if (!x_) fail("no display in this session");
+    if (!window_) window_ = findWindow();
+    if (window_) XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(x_, False);
+}
+
+// ---------------------------------------------------------------- input
+
+void Session::keyDown(KeySym key) {
+    focus();
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, key), True, CurrentTime);
+    XSync(x_, False);
+}
+
+void Session::keyUp(KeySym key) {
+    focus();
+    XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, key), False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Session::tap(KeySym key, Millis hold) {
+    keyDown(key);
+    pause(hold);
+    keyUp(key);
+    pause(Millis(80));
+}
+
+void Session::type(const std::string& text, Millis hold) {
+    for (char c : text) {
+        const char name[2] = {c, '\0'};
+        tap(c == ' ' ? XK_space : XStringToKeysym(name), hold);
+    }
+}
+
+bool Session::pressUntil(const std::vector<KeySym>& keys, const std::function<bool()>& answered, Millis timeout,
+                         Millis hold) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        for (KeySym key : keys) keyDown(key);
+        pause(hold);
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key) keyUp(*key);
+        // A pass that saw the key may still be drawing or writing its log.
+        for (int i = 0; i < 8; ++i) {
+            if (answered()) return true;
+            pause(Millis(20));
+        }
+    }
+    return answered();
+}
+
+void Session::moveTo(int x, int y) {
+    focus();
+    int rootX = x, rootY = y;
+    Window child = 0;
+    if (window_) XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(x_, DefaultScreen(x_), rootX, rootY, CurrentTime);
+    XSync(x_, False);
+}
+
+void Session::buttonDown(int button) {
+    focus();
+    XTestFakeButtonEvent(x_, button, True, CurrentTime);
+    XSync(x_, False);
+}
+
+void Session::buttonUp(int button) {
+    focus();
+    XTestFakeButtonEvent(x_, button, False, CurrentTime);
+    XSync(x_, False);
+}
+
+void Session::click(int x, int y, Millis hold) {
+    moveTo(x, y);
+    pause(Millis(60));
+    buttonDown();
+    pause(hold);
+    buttonUp();
+}
+
+// ---------------------------------------------------------------- pixels
+
+namespace {
+int shiftOf(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+}  // namespace
+
+Image Session::capture() {
+    Window window = findWindow();
+    if (!window) return {};
+    XImage* shot = XGetImage(x_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    if (!shot) return {};
+    Image image;
+    image.width = kWidth;
+    image.height = kHeight;
+    image.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
+    const int rs = shiftOf(shot->red_mask), gs = shiftOf(shot->green_mask), bs = shiftOf(shot->blue_mask);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            unsigned long p = XGetPixel(shot, x, y);
+            image.pixels[static_cast<std::size_t>(y) * kWidth + x] =
+                Rgb{std::uint8_t((p & shot->red_mask) >> rs), std::uint8_t((p & shot->green_mask) >> gs),
+                    std::uint8_t((p & shot->blue_mask) >> bs)};
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+Image Session::waitForScreen(const std::function<bool(const Image&)>& holds, Millis timeout, Image* last) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Image image = capture();
+        bool done = !image.empty() && holds(image);
+        if (last) *last = image;
+        if (done) return image;
+        if (std::chrono::steady_clock::now() > until) return {};
+        pause(Millis(20));
+    }
+}
+
+// ---------------------------------------------------------------- process
+
+ExitStatus Session::waitForExit(Millis timeout) {
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (pid_ > 0 && !reaped_) {
+        reaped_ = reap(pid_, WNOHANG, status_);
+        if (reaped_ || std::chrono::steady_clock::now() > until) break;
+        pause(Millis(10));
+    }
+    return status_;
+}
+
+bool Session::running() { return !waitForExit(Millis(0)).finished; }
+
+std::string Session::stdoutText() const { return readWhole(logFile("stdout")); }
+
+std::string Session::stderrText() const { return readWhole(logFile("stderr")); }
+
+// ---------------------------------------------------------------- logs
+
+std::vector<std::string> Session::messages() const {
+    std::vector<std::string> texts = split(readWhole(logFile("messages")), '\0');
+    for (auto& text : texts) {
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+    }
+    return texts;
+}
+
+std::vector<std::string> Session::openedFiles() const {
+    std::vector<std::string> files = split(readWhole(logFile("opened")), '\n');
+    const std::string inside = dir_.root() + "/";
+    for (auto& file : files) {
+        if (file.compare(0, inside.size(), inside) == 0) file.erase(0, inside.size());
+        while (file.compare(0, 2, "./") == 0) file.erase(0, 2);
+    }
+    return files;
+}
+
+bool Session::opened(const std::string& relative) const {
+    for (const auto& file : openedFiles()) {
+        if (file == relative) return true;
+    }
+    return false;
+}
+
+std::vector<SoundCall> Session::soundCalls() const {
+    std::vector<SoundCall> calls;
+    for (const auto& line : split(readWhole(logFile("sounds")), '\n')) {
+        std::vector<std::string> f = split(line + "\t", '\t');
+        SoundCall call;
+        if (f.size() == 6 && f[0] == "S") {
+            call.kind = SoundCall::SAMPLE;
+            call.file = f[1];
+            call.volume = std::stoi(f[2]);
+            call.pan = std::stoi(f[3]);
+            call.frequency = std::stoi(f[4]);
+            call.loop = std::stoi(f[5]);
+        } else if (f.size() == 1 && f[0] == "X") {
+            call.kind = SoundCall::STOP;
+        } else if (f.size() == 3 && f[0] == "M") {
+            call.kind = SoundCall::MIDI;
+            call.file = f[1];
+            call.loop = std::stoi(f[2]);
+        } else {
+            continue;
+        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+}  // namespace e2e

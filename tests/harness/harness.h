@@ -1,0 +1,200 @@
+// End-to-end harness: runs the real game in a private X server, in a throw-away
+// copy of its folder, drives it with XTest input and reads its window back.
+//
+//   e2e::GameDir dir;                       // fresh copy of the built game folder
+//   dir.remove("images/mira.bmp");          // damage it before the start
+//   e2e::Session game(dir);                 // Xvfb + the game, shim preloaded
+//   ASSERT_TRUE(game.waitForWindow());
+//   game.tap(XK_Down);
+//   auto shown = game.waitForScreen([](const e2e::Image& i) { return i.at(250, 370) == e2e::Rgb{80, 80, 255}; });
+//   EXPECT_EQ(game.waitForExit().code, 0);
+//
+// Everything a Session starts is ended by its destructor (SIGTERM to the
+// process group, then SIGKILL), also when the test fails. Nothing uses fixed
+// display numbers, ports or file names, so sessions may run side by side.
+// Failures to set things up throw std::runtime_error (GoogleTest reports them).
+#pragma once
+
+#include <X11/keysym.h>  // the XK_ key names only; Xlib's macros stay out of the tests
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+// As in Xlib, which this header keeps out (its None, Bool, Status... clash with
+// GoogleTest and Allegro).
+typedef unsigned long KeySym;
+struct _XDisplay;
+
+namespace e2e {
+
+using Millis = std::chrono::milliseconds;
+
+// A temporary copy of the ready-to-play game folder (executable, images/,
+// sounds/, docs/), removed recursively when destroyed. Relative paths use '/'.
+class GameDir {
+public:
+    GameDir();  // copies the folder the harness was built against
+    explicit GameDir(const std::string& source);
+    ~GameDir();
+    GameDir(const GameDir&) = delete;
+    GameDir& operator=(const GameDir&) = delete;
+
+    const std::string& root() const { return root_; }
+    std::string path(const std::string& relative) const;  // absolute path of a file in the copy
+    std::string executable() const;                        // absolute path of the game executable
+    bool exists(const std::string& relative) const;
+    void remove(const std::string& relative);  // file or folder; no error when already absent
+    void write(const std::string& relative, const std::string& bytes);  // creates parent folders
+    std::string read(const std::string& relative) const;  // throws when it cannot be read
+
+private:
+    std::string root_;
+};
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c);  // "(r, g, b)" in test failures
+
+// An RGB picture, row-major, (0, 0) at the top left.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Rgb> pixels;
+
+    bool empty() const { return pixels.empty(); }
+    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Writes the image as an 8-bit RGB PNG; throws on failure.
+void savePng(const Image& image, const std::string& file);
+// Writes docs/screenshots/NAME.png into the source tree, for the README.
+void saveScreenshot(const Image& image, const std::string& name);
+
+// How a process ended.
+struct ExitStatus {
+    bool finished = false;  // false: still running when the wait timed out
+    bool signaled = false;  // ended by a signal (then `signal` is set, `code` is -1)
+    int code = -1;          // exit code when it exited normally
+    int signal = 0;
+};
+std::ostream& operator<<(std::ostream& out, const ExitStatus& s);
+
+// A sound call of the game, seen by the shim: play_sample, play_midi (a null
+// tune too), stop_midi (also the library's own, e.g. at shutdown, and inside
+// destroy_midi of the playing tune).
+struct SoundCall {
+    enum Kind { SAMPLE, MIDI, STOP } kind = SAMPLE;
+    std::string file;  // the path it was loaded from, as the game passed it ("" if unknown or null)
+    int volume = 0, pan = 0, frequency = 0;  // play_sample only
+    int loop = 0;
+};
+
+struct Options {
+    std::vector<std::string> args;  // extra command-line arguments for the game
+    // Extra environment variables, added to (or replacing) the inherited ones.
+    // An LD_PRELOAD given here is preloaded after the harness's shim.
+    std::vector<std::pair<std::string, std::string>> env;
+    bool noDisplay = false;  // start no X server and leave DISPLAY unset
+    // Run this instead of the game executable (argv[0] first; e.g. an installed
+    // launcher). `args` are appended. Empty: the game in the GameDir.
+    std::vector<std::string> command;
+    std::string workingDir;  // empty: the GameDir's root
+    // Every rest() longer than 50 ms is scaled by this factor (0 makes it return
+    // at once); the 50 ms paces of the menu and play loops stay real.
+    double restScale = 1.0;
+    bool start = true;  // false: construct only; call start() later
+};
+
+// One run of the game in its own X server.
+class Session {
+public:
+    explicit Session(GameDir& dir, Options options = {});
+    ~Session();  // ends the game and the X server
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void start();  // starts the X server (unless noDisplay) and the game; once only
+    pid_t pid() const { return pid_; }
+    const std::string& display() const { return display_; }  // ":N", empty without display
+
+    // --- the window
+    // Waits until the game's window (WM_CLASS name "allegro") is mapped at 800 x 600,
+    // then gives it the keyboard focus. False on timeout.
+    bool waitForWindow(Millis timeout = Millis(10000));
+    bool hasWindow();  // true while a mapped 800 x 600 game window exists
+
+    // --- input (XTest); keys by KeySym (XK_Down, XK_Return, XK_a, ...)
+    void keyDown(KeySym key);
+    void keyUp(KeySym key);
+    void tap(KeySym key, Millis hold = Millis(150));  // held across several 50 ms polls, then a short gap
+    void type(const std::string& lowerCaseText, Millis hold = Millis(150));  // letters, digits, spaces
+    // Held keys act in every 50 ms pass. For exactly one action, press briefly
+    // (shorter than a pass, so at most one poll sees it) and again until
+    // `answered` holds; false if it still does not after `timeout`. Several keys
+    // go down in the order given and up in the reverse order.
+    bool pressUntil(const std::vector<KeySym>& keys, const std::function<bool()>& answered,
+                    Millis timeout = Millis(3000), Millis hold = Millis(40));
+    bool pressUntil(KeySym key, const std::function<bool()>& answered, Millis timeout = Millis(3000),
+                    Millis hold = Millis(40)) {
+        return pressUntil(std::vector<KeySym>{key}, answered, timeout, hold);
+    }
+    void moveTo(int x, int y);  // window coordinates
+    void buttonDown(int button = 1);
+    void buttonUp(int button = 1);
+    void click(int x, int y, Millis hold = Millis(150));
+
+    // --- pixels
+    Image capture();  // the 800 x 600 window area; empty when there is no window
+    // Polls the screen (every 20 ms) until the predicate holds; returns the image
+    // that satisfied it, or an empty image on timeout (`last`, when given, gets the
+    // last image seen either way, for failure messages or screenshots).
+    Image waitForScreen(const std::function<bool(const Image&)>& holds, Millis timeout = Millis(5000),
+                        Image* last = nullptr);
+
+    // --- the process
+    ExitStatus waitForExit(Millis timeout = Millis(10000));
+    bool running();
+    std::string stdoutText() const;
+    std::string stderrText() const;
+
+    // --- what the game did (read from logs, so callable at any time)
+    // Message-box texts shown so far, exactly as the game passed them (the one
+    // '\n' Allegro appends to a text not ending in one is taken off again).
+    std::vector<std::string> messages() const;
+    // Files the game tried to open (also failed attempts), in order, with
+    // duplicates; paths inside the GameDir relative to it ("images/mira.bmp"),
+    // others absolute as given.
+    std::vector<std::string> openedFiles() const;
+    bool opened(const std::string& relative) const;
+    std::vector<SoundCall> soundCalls() const;
+
+private:
+    std::string logFile(const char* name) const;
+    void startServer();
+    void startGame();
+    unsigned long findWindow();
+    void focus();
+    void stopAll();
+
+    GameDir& dir_;
+    Options options_;
+    std::string logDir_;
+    std::string display_;
+    pid_t serverPid_ = -1;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+    ExitStatus status_;
+    _XDisplay* x_ = nullptr;
+    unsigned long window_ = 0;  // the game's top-level window, 0 until seen
+};
+
+}  // namespace e2e

@@ -1,0 +1,88 @@
+#include "installation.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace install {
+
+std::string shellQuoted(const std::string& word) {
+    std::string out = "'";
+    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+int run(const std::string& commandLine) {
+    const int status = std::system(commandLine.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int runLocked(const std::string& commandLine) {
+    return run("flock " + shellQuoted(std::string(BUILD_DIR) + "/install.lock") + " sh -c " + shellQuoted(commandLine));
+}
+
+std::string readFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> sharedDataFiles() {
+    std::vector<std::string> files = {"docs/Register_File.dat"};
+    for (const char* folder : {"images", "sounds"}) {
+        for (const auto& entry : fs::directory_iterator(std::string(GAME_DIR) + "/" + folder)) {
+            files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+        }
+    }
+    return files;
+}
+
+std::set<std::string> expectedFiles() {
+    std::set<std::string> files = {
+        "games/tiro-ao-balao",
+        "lib/games/tiro-ao-balao/tiro-ao-balao",
+        "lib/games/tiro-ao-balao/allegro.cfg",
+        "lib/games/tiro-ao-balao/patches/default.cfg",
+        "lib/games/tiro-ao-balao/patches/Tone_000",
+        "lib/games/tiro-ao-balao/patches/Drum_000",
+        "share/applications/tiro-ao-balao.desktop",
+    };
+    for (const char* size : {"48x48", "128x128", "256x256"}) {
+        files.insert(std::string("share/icons/hicolor/") + size + "/apps/tiro-ao-balao.png");
+    }
+    for (const std::string& shared : sharedDataFiles()) files.insert("share/games/tiro-ao-balao/" + shared);
+    return files;
+}
+
+Scratch::Scratch() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tiro install XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+}
+
+Scratch::~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+Installation::Installation(Mode mode) {
+    std::string destdir;
+    if (mode == IN_PLACE) {
+        prefix_ = root_ = scratch() + "/opt dir";
+    } else {
+        destdir = scratch() + "/stage dir";
+        prefix_ = "/usr";
+        root_ = destdir + prefix_;
+    }
+    const std::string install = "DESTDIR=" + shellQuoted(destdir) + " " + shellQuoted(CMAKE_COMMAND_PATH) +
+                                " --install " + shellQuoted(BUILD_DIR) + " --prefix " + shellQuoted(prefix_) + " >&2";
+    if (runLocked(install) != 0) throw std::runtime_error("cmake --install failed");
+}
+
+}  // namespace install

@@ -1,0 +1,220 @@
+// Single frames of play on a memory screen, with the game's own files.
+#include "play/frame.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "play/balloon_field.h"
+#include "seams.h"
+#include "shell/catalogue.h"
+#include "shell/resources.h"
+
+namespace {
+
+bool same_colour(int a, int b) {
+    return getr32(a) == getr32(b) && getg32(a) == getg32(b) && getb32(a) == getb32(b);
+}
+
+class Frame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        start_allegro();
+        screen = create_bitmap(800, 600);
+        clear_to_color(screen, makecol(0, 0, 0));
+        assets.mouseLayer = load_picture(path::MOUSE_LAYER);
+        ASSERT_NE(assets.mouseLayer, nullptr);
+        load();
+        sampleCalls.clear();
+        messageTexts.clear();
+        mouse_b = 0;
+        mouse_x = 790;
+        mouse_y = 590;
+        key[KEY_ESC] = 0;
+    }
+    void TearDown() override {
+        for (BITMAP*& sprite : ballon) release(sprite);
+        release(assets.mouseLayer);
+        release(assets.sky);
+        release(assets.menuContinue);
+        release(screen);
+        release(shot);
+        release(sucess);
+        mouse_b = 0;
+        key[KEY_ESC] = 0;
+    }
+
+    void place(int slot, int x, int y) {
+        play.balloonX[slot] = x;
+        play.balloonY[slot] = y;
+    }
+
+    int hud_red() const { return makecol(180, 0, 0); }
+
+    // The text in the built-in font at (x, y): every glyph pixel in the HUD's
+    // red and no other pixel of its cells (and the cell after it) red.
+    ::testing::AssertionResult shows(int x, int y, const std::string& text) const {
+        const int width = text_length(font, text.c_str()) + 8;
+        BITMAP* glyphs = create_bitmap(width, 8);
+        clear_to_color(glyphs, 0);
+        textout_ex(glyphs, font, text.c_str(), 0, 0, makecol(255, 255, 255), -1);
+        int wrong = 0;
+        for (int gy = 0; gy < 8; ++gy) {
+            for (int gx = 0; gx < width; ++gx) {
+                const bool ink = getpixel(glyphs, gx, gy) != 0;
+                wrong += ink != same_colour(getpixel(screen, x + gx, y + gy), hud_red());
+            }
+        }
+        destroy_bitmap(glyphs);
+        if (wrong == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << wrong << " pixels differ from \"" << text << "\"";
+    }
+
+    PlayState play;
+    MainAssets assets;
+};
+
+TEST_F(Frame, BalloonsUnderTheDisplayUnderThePointer) {
+    place(0, 0, 0);  // the balloon's body lies under the heads-up display
+    // What the library would have drawn of the pointer onto the mouse layer.
+    rectfill(assets.mouseLayer, 40, 40, 60, 60, makecol(0, 0, 200));
+    ASSERT_TRUE(play_frame(play, assets));
+
+    EXPECT_TRUE(shows(0, 10, "PONTUCAO: 0"));
+    EXPECT_TRUE(shows(0, 20, "VIDA: 5"));
+    EXPECT_TRUE(same_colour(getpixel(screen, 50, 50), makecol(0, 0, 200)));
+    // The balloon shows where neither the text nor the pointer covers it.
+    BITMAP* sprite = ballon[0];
+    int shown = 0;
+    for (int y = 30; y < 40; ++y) {
+        for (int x = 0; x < sprite->w; ++x) {
+            const int pixel = getpixel(sprite, x, y);
+            if (same_colour(pixel, makecol(255, 0, 255))) continue;
+            EXPECT_TRUE(same_colour(getpixel(screen, x, y), pixel)) << x << ", " << y;
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 20);
+    // The sky elsewhere, the mouse layer's mask colour left out.
+    BITMAP* sky = load_picture(path::SKY);
+    ASSERT_NE(sky, nullptr);
+    for (const auto& [x, y] : {std::pair{700, 500}, {400, 100}, {799, 599}}) {
+        EXPECT_TRUE(same_colour(getpixel(screen, x, y), getpixel(sky, x, y))) << x << ", " << y;
+    }
+    destroy_bitmap(sky);
+    EXPECT_EQ(play.balloonY[0], -8);  // drawn where it was tested, then risen
+}
+
+TEST_F(Frame, DisplayShowsThisFramesHitAndEscape) {
+    play.balloonCount = 2;
+    place(0, 400, 300);
+    place(1, 100, -1);
+    mouse_x = 400;
+    mouse_y = 300;
+    mouse_b = 1;
+    ASSERT_TRUE(play_frame(play, assets));
+
+    EXPECT_TRUE(shows(0, 10, "PONTUCAO: 10"));
+    EXPECT_TRUE(shows(0, 20, "VIDA: 4"));
+    EXPECT_EQ(play.score, 10);
+    EXPECT_EQ(play.lives, 4);
+    EXPECT_EQ(play.slot, 0);
+    // Both respawned before the rise.
+    EXPECT_EQ(play.balloonY[0], 592);
+    EXPECT_EQ(play.balloonY[1], 591);
+    EXPECT_EQ(sampleCalls.size(), 3u);  // two shots, one hit
+    EXPECT_FALSE(play.lost);
+    EXPECT_FALSE(play.paused);
+}
+
+TEST_F(Frame, SameBalloonHitAndEscapedIsRespawnedOnce) {
+    place(0, 300, -1);
+    mouse_x = 300;
+    mouse_y = 0;
+    mouse_b = 1;
+    ASSERT_TRUE(play_frame(play, assets));
+    EXPECT_EQ(play.score, 10);
+    EXPECT_EQ(play.lives, 4);
+    EXPECT_EQ(play.balloonY[0], 592);
+}
+
+TEST_F(Frame, BalloonAddedAtFiftyPointsWaitsBelowTheWindow) {
+    play.score = 40;
+    place(0, 400, 300);
+    mouse_x = 400;
+    mouse_y = 300;
+    mouse_b = 1;
+    ASSERT_TRUE(play_frame(play, assets));
+    EXPECT_TRUE(shows(0, 10, "PONTUCAO: 50"));
+    EXPECT_EQ(play.balloonCount, 2);
+    EXPECT_EQ(play.slot, 1);
+    EXPECT_EQ(play.balloonY[0], 592);
+    EXPECT_EQ(play.balloonY[1], 600);  // spawned after the rise
+
+    mouse_b = 0;
+    ASSERT_TRUE(play_frame(play, assets));
+    EXPECT_EQ(play.balloonY[0], 584);
+    EXPECT_EQ(play.balloonY[1], 591);
+    EXPECT_EQ(play.balloonCount, 2);
+}
+
+struct Ending {
+    const char* name;
+    bool esc;
+    int lives;
+    bool escape;  // a balloon past the top this frame
+    bool paused, lost;
+    const char* livesShown;
+};
+
+TEST_F(Frame, EscAndTheLastLifeAreSeenAtTheEndOfTheFrame) {
+    const Ending endings[] = {
+        {"Esc", true, 3, false, true, false, "VIDA: 3"},
+        {"last life", false, 1, true, false, true, "VIDA: 0"},
+        {"Esc with the last life", true, 1, true, true, true, "VIDA: 0"},
+        {"neither", false, 1, false, false, false, "VIDA: 1"},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.name);
+        play = PlayState{};
+        play.lives = e.lives;
+        place(0, 300, e.escape ? -3 : 300);
+        key[KEY_ESC] = e.esc;
+        ASSERT_TRUE(play_frame(play, assets));
+        EXPECT_TRUE(shows(0, 20, e.livesShown));  // the frame was shown before Esc is acted on
+        EXPECT_EQ(play.paused, e.paused);
+        EXPECT_EQ(play.lost, e.lost);
+        EXPECT_EQ(assets.menuContinue != nullptr, e.esc);
+        release(assets.menuContinue);
+    }
+}
+
+struct Fatal {
+    const char* present;  // the one file the folder holds, or null
+    Message message;
+};
+
+TEST_F(Frame, MissingSkyOrEffectsEndThePlay) {
+    namespace fs = std::filesystem;
+    const fs::path game = fs::current_path();
+    for (const Fatal f : {Fatal{nullptr, MSG_SKY}, Fatal{"images/sky.bmp", MSG_EFFECTS}}) {
+        const fs::path folder = fs::temp_directory_path() / ("play-frame-" + std::to_string(getpid()));
+        fs::create_directories(folder / "images");
+        if (f.present) fs::copy_file(game / f.present, folder / f.present);
+        fs::current_path(folder);
+        messageTexts.clear();
+        play = PlayState{};
+        place(0, 300, 300);
+        const bool carriedOn = play_frame(play, assets);
+        fs::current_path(game);
+        fs::remove_all(folder);
+
+        EXPECT_FALSE(carriedOn);
+        EXPECT_EQ(messageTexts, std::vector<std::string>{message_text(f.message)});
+        EXPECT_TRUE(sampleCalls.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The play loop's start and end around Esc, on a memory screen: what the menu
+// finds when the loop hands back, and what Continue and New game resume.
+#include <gtest/gtest.h>
+
+#include "menu/menu.h"
+#include "play/balloon_field.h"
+#include "play/play_loop.h"
+#include "seams.h"
+#include "shell/catalogue.h"
+#include "shell/resources.h"
+
+namespace {
+
+class Loop : public ::testing::Test {
+protected:
+    // The menu as start-up leaves it.
+    void SetUp() override {
+        start_allegro();
+        screen = create_bitmap(800, 600);
+        a.menuBackground = load_picture(path::MENU_BACKGROUND);
+        a.menuContinue = load_picture(path::MENU_CONTINUE);
+        a.menuNewGame = load_picture(path::MENU_NEW_GAME);
+        a.menuExit = load_picture(path::MENU_EXIT);
+        a.menuRecords = load_picture(path::MENU_RECORDS);
+        a.music = load_tune(path::MENU_TUNE);
+        box = create_bitmap(800, 600);
+        mouse_b = 0;
+        mouse_x = 790;
+        mouse_y = 590;
+        key[KEY_ESC] = 1;  // every game below lasts one frame
+    }
+    void TearDown() override {
+        key[KEY_ESC] = 0;
+        for (BITMAP** picture : {&a.menuBackground, &a.menuContinue, &a.menuNewGame, &a.menuExit,
+                                 &a.menuRecords, &a.mouseLayer, &a.sky, &box, &screen}) {
+            release(*picture);
+        }
+        release(a.music);
+        release(shot);
+        release(sucess);
+    }
+
+    // Enter on the given menu entry, with Esc held through the first frame.
+    void enter(int selection) {
+        menu.selection = selection;
+        menu.boxTop = 190 + 90 * selection;
+        menu.boxBottom = menu.boxTop + 60;
+        ASSERT_TRUE(play_loop(play, menu, a));
+    }
+
+    void expect_menu_restored() {
+        EXPECT_TRUE(play.paused);
+        for (BITMAP* picture :
+             {a.menuBackground, a.menuNewGame, a.menuExit, a.menuContinue, a.menuRecords, box}) {
+            EXPECT_NE(picture, nullptr);
+        }
+        EXPECT_EQ(a.mouseLayer, nullptr);
+        EXPECT_EQ(a.sky, nullptr);
+        for (BITMAP* sprite : ballon) EXPECT_EQ(sprite, nullptr);
+        EXPECT_NE(a.music, nullptr);
+        EXPECT_EQ(menu.selection, 1);
+        EXPECT_EQ(menu.boxTop, 280);
+        EXPECT_EQ(menu.boxBottom, 340);
+        // The box went to the screen around New game.
+        EXPECT_EQ(getpixel(screen, 250, 300), makecol(80, 80, 255));
+        EXPECT_EQ(getpixel(screen, 258, 300), makecol(80, 80, 255));
+        EXPECT_EQ(getpixel(screen, 100, 100), makecol(0, 0, 0));
+    }
+
+    PlayState play;
+    MenuState menu;
+    MainAssets a;
+};
+
+TEST_F(Loop, EscPausesContinueResumesNewGameResets) {
+    enter(1);
+    expect_menu_restored();
+    EXPECT_EQ(play.balloonY[0], 592);  // spawned, drawn once, risen once
+    const int x = play.balloonX[0];
+
+    play.score = 120;  // as if the game had gone on
+    play.lives = 3;
+    play.balloonCount = 3;
+    play.balloonY[1] = 200;
+    play.balloonY[2] = 100;
+    enter(0);
+    expect_menu_restored();
+    EXPECT_EQ(play.score, 120);
+    EXPECT_EQ(play.lives, 3);
+    EXPECT_EQ(play.balloonCount, 3);
+    EXPECT_EQ(play.balloonX[0], x);
+    EXPECT_EQ(play.balloonY[0], 584);
+    EXPECT_EQ(play.balloonY[1], 190);
+    EXPECT_EQ(play.balloonY[2], 88);
+
+    enter(1);
+    expect_menu_restored();
+    EXPECT_EQ(play.score, 0);
+    EXPECT_EQ(play.lives, 5);
+    EXPECT_EQ(play.balloonCount, 1);
+    EXPECT_EQ(play.slot, 0);
+    EXPECT_EQ(play.balloonY[0], 592);
+}
+
+}  // namespace

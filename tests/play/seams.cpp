@@ -1,0 +1,33 @@
+#include "seams.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+std::vector<SampleCall> sampleCalls;
+std::vector<std::string> messageTexts;
+
+// Replaces Allegro's own for every caller in this executable.
+int play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop) {
+    sampleCalls.push_back({spl, vol, pan, freq, loop});
+    return 0;
+}
+
+void allegro_message(const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    messageTexts.emplace_back(text);
+}
+
+void start_allegro() {
+    static const bool started = [] {
+        install_allegro(SYSTEM_NONE, &errno, std::atexit);
+        set_color_depth(32);
+        return true;
+    }();
+    (void)started;
+}

@@ -1,0 +1,19 @@
+// What the play code asked of the library, recorded by link seams, and the
+// library brought up without a display.
+#pragma once
+
+#include <allegro.h>
+
+#include <string>
+#include <vector>
+
+struct SampleCall {
+    const SAMPLE* sample;
+    int volume, pan, frequency, loop;
+};
+
+extern std::vector<SampleCall> sampleCalls;
+extern std::vector<std::string> messageTexts;
+
+// Starts Allegro once per process with no system driver, 32-bit colour.
+void start_allegro();

@@ -1,0 +1,241 @@
+// The high-score file: reading by its rule, the place of a new score, and the
+// rewrite that never leaves the file short.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "scores/high_score_file.h"
+#include "scratch.h"
+#include "seams.h"
+
+namespace {
+
+const char kFile[] = "docs/Register_File.dat";
+
+std::string name_of(const HighScoreEntry& entry) { return std::string(entry.name, 10); }
+
+// A table read back from text; the test fails when it cannot be read.
+HighScoreTable read_table(const Scratch& dir, const std::string& text) {
+    dir.write(kFile, text);
+    HighScoreTable table;
+    EXPECT_TRUE(Read_Recordes(table));
+    return table;
+}
+
+std::string fruit_with(const std::string& separator, const std::string& lineEnd) {
+    std::string text;
+    const char* lines[] = {"APPLE.....", "900", "BANANA....", "750", "CHERRY....", "600", "DATE......", "450",
+                           "ELDER.....", "450", "FIG.......", "300", "GRAPE.....", "200", "KIWI......", "150",
+                           "LIME......", "100", "MANGO.....", "50"};
+    for (int i = 0; i < 20; i += 2) text += lines[i] + separator + lines[i + 1] + lineEnd;
+    return text;
+}
+
+struct ReadableCase {
+    const char* what;
+    std::string text;
+};
+
+class ReadRecordes : public ::testing::TestWithParam<ReadableCase> {
+protected:
+    Scratch dir;
+};
+
+TEST_P(ReadRecordes, ReadsTheTenFruitEntriesWhateverTheWhitespace) {
+    const HighScoreTable table = read_table(dir, GetParam().text);
+    EXPECT_EQ(name_of(table.entry[0]), "APPLE.....");
+    EXPECT_EQ(table.entry[0].score, 900);
+    EXPECT_EQ(name_of(table.entry[3]), "DATE......");
+    EXPECT_EQ(name_of(table.entry[9]), "MANGO.....");
+    EXPECT_EQ(table.entry[9].score, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ReadRecordes,
+    ::testing::Values(ReadableCase{"LF", fruit_with("", "\n")}, ReadableCase{"CRLF", fruit_with("", "\r\n")},
+                      ReadableCase{"BlankLines", fruit_with("", "\n\n\r\n")},
+                      ReadableCase{"SpacesAndTabsBetweenFields", fruit_with("  \t ", "\n")},
+                      ReadableCase{"NoFinalLineEnd", fruit_with("", "\n").substr(0, 138)},
+                      ReadableCase{"ElevenEntries", fruit_with("", "\n") + "NOBODY....10\n"},
+                      ReadableCase{"GarbageAfterTheTenth", fruit_with("", "\n") + "!!!"}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ReadRecordesValues, SignedScoresNamesWithDigitsAndZeroBytes) {
+    Scratch dir;
+    std::string text = fruit_with("", "\n");
+    text.replace(0, 13, std::string("AB\0DE.....", 10) + "-7");  // a 0 byte is a name character
+    text.replace(text.find("MANGO.....50"), 12, "12345.....+2147483647");
+    text.replace(text.find("LIME......100"), 13, "0123456789-2147483648");
+    const HighScoreTable table = read_table(dir, text);
+    EXPECT_EQ(name_of(table.entry[0]), std::string("AB\0DE.....", 10));
+    EXPECT_EQ(table.entry[0].score, -7);
+    EXPECT_EQ(name_of(table.entry[8]), "0123456789");
+    EXPECT_EQ(table.entry[8].score, -2147483647 - 1);
+    EXPECT_EQ(name_of(table.entry[9]), "12345.....");
+    EXPECT_EQ(table.entry[9].score, 2147483647);
+}
+
+struct UnreadableCase {
+    const char* what;
+    std::string text;
+};
+
+class ReadRecordesFails : public ::testing::TestWithParam<UnreadableCase> {
+protected:
+    Scratch dir;
+};
+
+TEST_P(ReadRecordesFails, ReportsFailure) {
+    dir.write(kFile, GetParam().text);
+    HighScoreTable table;
+    EXPECT_FALSE(Read_Recordes(table));
+    EXPECT_EQ(dir.read(kFile), GetParam().text) << "the file is left untouched";
+}
+
+std::string fruit_lines(int count) {
+    const std::string all = fruit_with("", "\n");
+    std::string::size_type end = 0;
+    for (int i = 0; i < count; ++i) end = all.find('\n', end) + 1;
+    return all.substr(0, end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, ReadRecordesFails,
+    ::testing::Values(UnreadableCase{"Empty", ""}, UnreadableCase{"NineEntries", fruit_lines(9)},
+                      UnreadableCase{"NameCutShort", fruit_lines(9) + "MANGO"},
+                      UnreadableCase{"ElevenFullStops", "APPLE......900\n" + fruit_lines(10).substr(14)},
+                      UnreadableCase{"ScoreBeyond32Bits", "APPLE.....2147483648\n" + fruit_lines(10).substr(14)},
+                      UnreadableCase{"ScoreBelow32Bits", "APPLE.....-2147483649\n" + fruit_lines(10).substr(14)},
+                      UnreadableCase{"SignWithoutDigits", "APPLE.....-\n" + fruit_lines(10).substr(14)}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ReadRecordesMissing, NoFileIsAFailure) {
+    Scratch dir;
+    dir.remove(kFile);
+    HighScoreTable table;
+    EXPECT_FALSE(Read_Recordes(table));
+    EXPECT_EQ(dir.docs(), "") << "the game never creates the file";
+}
+
+// --- Find_Place
+
+HighScoreTable with_scores(std::initializer_list<int> scores) {
+    HighScoreTable table{};
+    int i = 0;
+    for (int s : scores) table.entry[i++].score = s;
+    return table;
+}
+
+TEST(FindPlace, GoesAboveTheFirstLowerScoreAndBelowEqualOnes) {
+    const HighScoreTable fruit = with_scores({900, 750, 600, 450, 450, 300, 200, 150, 100, 50});
+    const struct {
+        int score, place;
+    } cases[] = {
+        {901, 0}, {900, 1}, {451, 3}, {450, 5}, {449, 5}, {101, 8}, {100, 9}, {51, 9}, {50, 15}, {0, 15}, {-5, 15},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Find_Place(fruit, c.score), c.place) << "score " << c.score;
+
+    EXPECT_EQ(Find_Place(with_scores({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0), 15);
+    EXPECT_EQ(Find_Place(with_scores({5, 5, 5, 5, 5, 5, 5, 5, 5, -1}), 0), 9) << "compared as signed";
+    EXPECT_EQ(Find_Place(with_scores({-3, -3, -3, -3, -3, -3, -3, -3, -3, -3}), 0), 0);
+}
+
+// --- Write_Recordes
+
+TEST(WriteRecordes, TheWorkedExampleByteForByte) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    char newName[10] = {'P', 'E', 'A', 'R', 'x', 'x', 'x', 'x', 'x', 'x'};
+    const int place = Find_Place(table, 450);
+    ASSERT_EQ(place, 5);
+    Write_Recordes(table, place, newName, 4, 450);
+    EXPECT_EQ(dir.read(kFile),
+              "APPLE.....900\nBANANA....750\nCHERRY....600\nDATE......450\nELDER.....450\n"
+              "PEAR......450\nFIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n");
+    EXPECT_EQ(std::string(newName, 10), "PEAR......") << "the name is filled up for the screen";
+    EXPECT_EQ(dir.docs(), "Register_File.dat") << "no temporary file is left";
+}
+
+TEST(WriteRecordes, BothEndsAndBothNameLengths) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    char empty[10];
+    Write_Recordes(table, 0, empty, 0, 1000);
+    EXPECT_EQ(dir.read(kFile).substr(0, 43), "..........1000\nAPPLE.....900\nBANANA....750\n");
+    EXPECT_EQ(dir.read(kFile).find("MANGO"), std::string::npos) << "the old tenth entry drops out";
+
+    char full[10] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
+    Write_Recordes(table, 9, full, 10, 51);
+    const std::string text = dir.read(kFile);
+    EXPECT_EQ(text.substr(text.size() - 27), "LIME......100\nABCDEFGHIJ51\n");
+}
+
+TEST(WriteRecordes, WhatIsWrittenReadsBackUnchanged) {
+    Scratch dir;
+    const HighScoreTable before = read_table(dir, kFruitTable);
+    char name[10] = {'9', '9', '\0', '.', 'Z'};  // digits first, a 0 byte
+    Write_Recordes(before, 2, name, 5, -12);
+    const HighScoreTable after = read_table(dir, dir.read(kFile));
+    EXPECT_EQ(name_of(after.entry[2]), std::string("99\0.Z.....", 10));
+    EXPECT_EQ(after.entry[2].score, -12);
+    for (int i : {0, 1, 3, 9}) {
+        const HighScoreEntry& old = before.entry[i < 2 ? i : i - 1];
+        EXPECT_EQ(name_of(after.entry[i]), name_of(old)) << "row " << i;
+        EXPECT_EQ(after.entry[i].score, old.score) << "row " << i;
+    }
+}
+
+TEST(WriteRecordes, KeepsTheOldFilesAccess) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    ASSERT_EQ(chmod(kFile, 0644), 0);
+    char name[10] = {'P'};
+    Write_Recordes(table, 0, name, 1, 5000);
+    struct stat after;
+    ASSERT_EQ(stat(kFile, &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0644u);
+}
+
+struct FaultCase {
+    const char* what;
+    Faults faults;
+};
+
+class WriteRecordesFault : public ::testing::TestWithParam<FaultCase> {};
+
+// Whatever fails, the old table stays whole and nothing is left beside it.
+TEST_P(WriteRecordesFault, LeavesTheOldFileIdentical) {
+    Scratch dir;
+    const std::string old = "ZED.......7\r\n" + fruit_lines(10).substr(14);  // CR LF: any change would show
+    const HighScoreTable table = read_table(dir, old);
+    char name[10] = {'N', 'E', 'W'};
+    arm_faults(GetParam().faults);
+    Write_Recordes(table, 0, name, 3, 99999);
+    arm_faults({});
+    EXPECT_EQ(dir.read(kFile), old);
+    EXPECT_EQ(dir.docs(), "Register_File.dat");
+    EXPECT_EQ(std::string(name, 10), "NEW.......") << "the screen still shows the new table";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriteRecordesFault,
+    ::testing::Values(FaultCase{"DiskFullAtOnce", {1, 0, 0, ENOSPC, 0}},
+                      FaultCase{"DiskFullAfterAShortWrite", {3, 0, 0, ENOSPC, 40}},
+                      FaultCase{"WriteError", {2, 0, 0, EIO, 40}}, FaultCase{"SyncFails", {0, 1, 0, EIO, 0}},
+                      FaultCase{"RenameFails", {0, 0, 1, EXDEV, 0}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(WriteRecordesFault, ShortWritesAndInterruptionsStillWriteEverything) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    char name[10] = {'P', 'E', 'A', 'R'};
+    arm_faults({2, 0, 0, EINTR, 7});
+    Write_Recordes(table, 5, name, 4, 450);
+    arm_faults({});
+    EXPECT_EQ(dir.read(kFile).substr(70, 14), "PEAR......450\n");
+    EXPECT_EQ(dir.read(kFile).size(), std::strlen(kFruitTable) - 13 + 14);
+}
+
+}  // namespace

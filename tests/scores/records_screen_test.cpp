@@ -1,0 +1,171 @@
+// The records screen on a memory screen: both modes, the rows and their
+// colours, the notice, the early returns and what each leaves on the screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "scores/records_screen.h"
+#include "scratch.h"
+#include "screen_text.h"
+#include "seams.h"
+#include "shell/catalogue.h"
+
+namespace {
+
+const int kMarker[3] = {1, 2, 3};  // what the screen showed before the call
+const char kFile[] = "docs/Register_File.dat";
+
+int grey() { return makecol(220, 220, 220); }
+int yellow() { return makecol(220, 220, 0); }
+
+bool is(BITMAP* picture, int x, int y, int c) {
+    const int p = getpixel(picture, x, y);
+    return getr(p) == getr(c) && getg(p) == getg(c) && getb(p) == getb(c);
+}
+
+Press letter(char c) { return {{}, {(KEY_A << 8) | c}}; }
+const Press kEnter = {{KEY_ENTER}, {(KEY_ENTER << 8) | 13}};
+const Press kLeftover = {{}, {(KEY_ENTER << 8) | 13}};
+
+std::vector<Press> typing(const char* name) {
+    std::vector<Press> presses = {kLeftover};
+    for (const char* c = name; *c; ++c) presses.push_back(letter(*c));
+    presses.push_back(kEnter);
+    return presses;
+}
+
+class RecordsScreen : public ::testing::Test {
+protected:
+    RecordsScreen() { clear_to_color(screen, colour(kMarker)); }
+    ~RecordsScreen() override {
+        if (shown) destroy_bitmap(shown);
+    }
+    // `shown` is the screen while it waits for Enter.
+    void run(int score, bool viewOnly) {
+        onWait = [this] { shown = copy_screen(); };
+        Show_Recordes(score, viewOnly);
+    }
+    // Name and score of the row at y, in the colour c.
+    std::string row(int y, int c) const {
+        return read_text(shown, 230, y, 10, 10, c) + "|" + read_text(shown, 330, y, 8, 16, c);
+    }
+    int rests_of(unsigned ms) const { return static_cast<int>(std::count(events.begin(), events.end(), "rest " + std::to_string(ms))); }
+
+    Scratch dir;
+    BITMAP* shown = nullptr;
+};
+
+TEST_F(RecordsScreen, ViewModeShowsTheStoredTableOneRowDownInGrey) {
+    run(99999, true);  // the score is not used
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(has_colour(shown, 230, 200, 300, 8, grey())) << "the row at y = 200 stays empty";
+    EXPECT_EQ(row(220, grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(300, grey()), "ELDER.....|............450 ");
+    EXPECT_EQ(row(400, grey()), "MANGO.....|............50  ");
+    EXPECT_FALSE(has_colour(shown, 0, 0, 800, 600, yellow()));
+    EXPECT_EQ(read_text(shown, 230, 550, 8, 33, grey()), "pressione enter para continuar...");
+    EXPECT_TRUE(is(shown, 700, 100, colour(kRecordsBackground)));
+    EXPECT_EQ(dir.read(kFile), kFruitTable) << "view mode never writes";
+    EXPECT_EQ(rests_of(200), 100) << "200 ms after each of the 100 name characters";
+    EXPECT_EQ(events.back(), "wait");
+    EXPECT_TRUE(is(screen, 400, 300, makecol(0, 0, 0))) << "the cover is black";
+    EXPECT_TRUE(live.empty());
+}
+
+TEST_F(RecordsScreen, EntryModeWritesTheNameAndShowsItInYellowAtItsRow) {
+    script = typing("pear");
+    std::string fileAtFirstRow;
+    onRest = [&](unsigned ms) {
+        if (ms == 200 && fileAtFirstRow.empty()) fileAtFirstRow = dir.read(kFile);
+    };
+    run(450, false);
+    ASSERT_TRUE(shown);
+    const std::string written =
+        "APPLE.....900\nBANANA....750\nCHERRY....600\nDATE......450\nELDER.....450\n"
+        "pear......450\nFIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n";
+    EXPECT_EQ(dir.read(kFile), written);
+    EXPECT_EQ(fileAtFirstRow, written) << "the file is written before the table is drawn";
+    EXPECT_EQ(row(200, grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(280, grey()), "ELDER.....|............450 ");
+    EXPECT_EQ(row(300, yellow()), "pear......|............450 ");
+    EXPECT_FALSE(has_colour(shown, 230, 300, 300, 8, grey()));
+    EXPECT_EQ(row(320, grey()), "FIG.......|............300 ");
+    EXPECT_EQ(row(380, grey()), "LIME......|............100 ");
+    EXPECT_FALSE(has_colour(shown, 230, 400, 300, 8, grey())) << "the old tenth entry is gone";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "rest 50"), 1);
+    EXPECT_EQ(rests_of(200), 100);
+    EXPECT_TRUE(live.empty());
+}
+
+TEST_F(RecordsScreen, ANewBestScoreTakesRowZero) {
+    script = typing("ana");
+    run(1000, false);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(row(200, yellow()), "ana.......|............1000");
+    EXPECT_EQ(row(220, grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(380, grey()), "LIME......|............100 ");
+}
+
+TEST_F(RecordsScreen, EnterStillHeldAtTheFirstKeyGivesTenFullStops) {
+    script = {kEnter};
+    run(451, false);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(row(260, yellow()), "..........|............451 ");
+    EXPECT_NE(dir.read(kFile).find("CHERRY....600\n..........451\nDATE"), std::string::npos);
+}
+
+TEST_F(RecordsScreen, AScoreThatDoesNotQualifyShowsTheNoticeOnly) {
+    run(50, false);  // equal to the tenth entry
+    EXPECT_EQ(events, std::vector<std::string>{"rest 800"});
+    EXPECT_EQ(read_text(screen, 230, 550, 8, 35, grey()), "Voce nao entrou para os recordes!!!");
+    EXPECT_TRUE(is(screen, 700, 100, colour(kRecordsBackground))) << "left on the records background";
+    EXPECT_FALSE(has_colour(screen, 230, 200, 300, 220, grey())) << "no table";
+    EXPECT_EQ(dir.read(kFile), kFruitTable);
+    EXPECT_TRUE(live.empty());
+}
+
+struct FailureCase {
+    const char* what;
+    const char* file;  // removed, or damaged when `damage` is given
+    const char* damage;
+    bool viewOnly;
+    Message message;
+    const int* screenAfter;  // the colour the screen keeps
+};
+
+class RecordsScreenFailure : public RecordsScreen, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RecordsScreenFailure, ShowsItsMessageAndReturnsAtOnce) {
+    const FailureCase& c = GetParam();
+    if (c.damage) {
+        dir.write(c.file, c.damage);
+    } else {
+        dir.remove(c.file);
+    }
+    const std::string before = dir.read(kFile);
+    script = typing("pear");
+    run(1000, c.viewOnly);
+    EXPECT_EQ(messageTexts, std::vector<std::string>{message_text(c.message)});
+    EXPECT_FALSE(shown) << "no table, no wait";
+    EXPECT_TRUE(is(screen, 400, 300, colour(c.screenAfter)));
+    EXPECT_EQ(dir.read(kFile), before) << "the file is not written";
+    EXPECT_TRUE(live.empty()) << "the cover, the sound and the pictures are released";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RecordsScreenFailure,
+    ::testing::Values(
+        FailureCase{"RefusalSoundView", "sounds/Cursor2.wav", nullptr, true, MSG_REFUSAL_SOUND, kMarker},
+        FailureCase{"RefusalSoundEntry", "sounds/Cursor2.wav", nullptr, false, MSG_REFUSAL_SOUND, kMarker},
+        FailureCase{"RecordsPicture", "images/recordes.bmp", nullptr, true, MSG_RECORDS_PICTURE, kMarker},
+        FailureCase{"NoHighScoreFileView", kFile, nullptr, true, MSG_HIGH_SCORES, kRecordsBackground},
+        FailureCase{"NoHighScoreFileEntry", kFile, nullptr, false, MSG_HIGH_SCORES, kRecordsBackground},
+        FailureCase{"NineEntries", kFile, "A.........1\nB.........1\nC.........1\nD.........1\nE.........1\n"
+                                         "F.........1\nG.........1\nH.........1\nI.........1\n",
+                    false, MSG_HIGH_SCORES, kRecordsBackground},
+        FailureCase{"NamePicture", "images/WriteName.bmp", nullptr, false, MSG_NAME_PICTURE, kRecordsBackground}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace

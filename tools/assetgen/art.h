@@ -1,0 +1,50 @@
+// The game's shared look: sky, clouds, balloons, titles and panels, used by
+// every screen's pictures and by the desktop icon.
+#pragma once
+
+#include <string>
+
+#include "canvas.h"
+#include "text.h"
+
+namespace tone {
+inline constexpr Colour SKY_TOP = rgb(78, 158, 236);
+inline constexpr Colour SKY_BOTTOM = rgb(186, 228, 255);
+inline constexpr Colour SKY_MID = rgb(130, 192, 245);  // what sprites are mostly seen against
+inline constexpr Colour CLOUD = rgb(255, 255, 255);
+inline constexpr Colour CLOUD_SHADE = rgb(212, 230, 250);
+inline constexpr Colour NAVY = rgb(22, 30, 78);
+inline constexpr Colour PANEL = rgb(18, 22, 52);  // calm dark ground under the game's 8-px text
+inline constexpr Colour PANEL_RIM = rgb(250, 250, 255);
+inline constexpr Colour CREAM = rgb(255, 248, 222);
+inline constexpr Colour GOLD = rgb(255, 212, 48);
+inline constexpr Colour EMBER = rgb(206, 62, 26);
+inline constexpr Colour BLACK = rgb(0, 0, 0);
+}  // namespace tone
+
+struct BalloonTones {
+    Colour base, shade, rim;
+};
+
+namespace balloon {
+inline constexpr BalloonTones GREY = {rgb(176, 182, 194), rgb(128, 134, 148), rgb(64, 68, 80)};
+inline constexpr BalloonTones RED = {rgb(238, 48, 48), rgb(184, 22, 34), rgb(104, 10, 22)};
+inline constexpr BalloonTones GREEN = {rgb(72, 204, 72), rgb(34, 150, 46), rgb(18, 86, 30)};
+// At scale 1 the body fills 71 x 91 from the top-left corner; knot and string hang below.
+inline constexpr int WIDTH = 71;
+inline constexpr int BODY_HEIGHT = 91;
+inline constexpr int HEIGHT = 130;
+}  // namespace balloon
+
+// A balloon whose picture's top-left corner is at (x, y).
+void paint_balloon(Canvas& canvas, float x, float y, float scale, const BalloonTones& tones);
+void paint_cloud(Canvas& canvas, float x, float y, float scale);
+
+// The flat-toned sky with sun and hills that every screen shares; clouds are
+// laid per screen.
+void paint_sky(Canvas& canvas);
+
+// A big title in gold with an ember outline and a soft navy shadow, centred on x.
+void draw_title(Canvas& canvas, const std::string& text, int size, int centreX, int top);
+// A rounded dark panel with a light rim, for the game's own text.
+void paint_panel(Canvas& canvas, int left, int top, int right, int bottom);
