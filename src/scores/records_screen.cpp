@@ -61,7 +61,8 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     if (!viewOnly) {
         place = Find_Place(table, score);
         if (place == 15) {
-            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", 230, 550, makecol(220, 220, 220), -1);
+            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", 230, 550, makecol(220, 220, 220),
+                       -1);
             rest(800);
             return false;
         }

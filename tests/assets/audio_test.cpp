@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -53,8 +54,8 @@ double peak(const std::vector<double>& v, std::size_t from, std::size_t to) {
 }
 
 TEST_F(AudioTest, EveryEffectIsAudibleShorterThanASecondAndStartsAndEndsInSilence) {
-    for (const char* stored : {path::MOVE_SOUND, path::SHOT_SOUND, path::HIT_SOUND, path::EXPLOSION_SOUND,
-                               path::REFUSAL_SOUND}) {
+    for (const char* stored :
+         {path::MOVE_SOUND, path::SHOT_SOUND, path::HIT_SOUND, path::EXPLOSION_SOUND, path::REFUSAL_SOUND}) {
         SCOPED_TRACE(stored);
         Sample sample(load_wav(game_file(stored).c_str()), destroy_sample);
         ASSERT_NE(sample, nullptr);
@@ -71,11 +72,12 @@ TEST_F(AudioTest, EveryEffectIsAudibleShorterThanASecondAndStartsAndEndsInSilenc
 }
 
 TEST_F(AudioTest, ShotIsShortAndRisesSoftly) {
-    // Started for every balloon in the air on every frame the button is held:
-    // a long or hard-edged shot would pile up into a buzz of clicks.
+    // Started for every balloon in the air on every frame the button is held
+    // (a frame takes a little over its 50 ms rest): a shot that outlasts the
+    // frame piles up beyond six copies, a hard-edged one into a buzz of clicks.
     Sample shot(load_wav(game_file(path::SHOT_SOUND).c_str()), destroy_sample);
     ASSERT_NE(shot, nullptr);
-    EXPECT_LT(static_cast<double>(shot->len) / shot->freq, 0.1);
+    EXPECT_LE(static_cast<double>(shot->len) / shot->freq, 0.05);
     const std::vector<double> v = levels(shot.get());
     const std::size_t twoMs = shot->freq / 500;
     EXPECT_LT(peak(v, 0, twoMs), 0.35 * peak(v, 0, v.size())) << "the first 2 ms must not snap to full level";
@@ -85,12 +87,12 @@ TEST_F(AudioTest, ShotIsShortAndRisesSoftly) {
 
 struct TuneFacts {
     int divisions = 0;
-    uint32_t length = 0;      // ticks, up to the last track's end
-    double seconds = 0.0;     // the same, through the tempo map
-    std::map<int, std::set<int>> programs;  // channel -> programs set
+    uint32_t length = 0;                                      // ticks, up to the last track's end
+    double seconds = 0.0;                                     // the same, through the tempo map
+    std::map<int, std::set<int>> programs;                    // channel -> programs set
     std::map<int, uint32_t> firstProgramChange, firstNoteOn;  // channel -> tick
     std::set<int> drumKeys;
-    int hangingNotes = 0;     // keys still down when their track ends
+    int hangingNotes = 0;  // keys still down when their track ends
     uint32_t firstNote = UINT32_MAX, lastNote = 0;
     std::vector<std::pair<uint32_t, int>> melody;  // (tick, key) of channel 0's notes
 };
@@ -243,9 +245,12 @@ PatchSet read_patch_set(std::istream& in) {
         if (!(words >> first) || first[0] == '#') continue;
         std::string second;
         words >> second;
-        if (first == "bank") section = second == "0" ? &set.tones : nullptr;
-        else if (first == "drumset") section = second == "0" ? &set.drums : nullptr;
-        else if (section && std::isdigit(static_cast<unsigned char>(first[0]))) section->insert(std::stoi(first));
+        if (first == "bank")
+            section = second == "0" ? &set.tones : nullptr;
+        else if (first == "drumset")
+            section = second == "0" ? &set.drums : nullptr;
+        else if (section && std::isdigit(static_cast<unsigned char>(first[0])))
+            section->insert(std::stoi(first));
     }
     return set;
 }
@@ -262,7 +267,8 @@ TEST_F(AudioTest, EveryInstrumentAndDrumIsInTheFreepatsPatchSet) {
         SCOPED_TRACE(stored);
         const TuneFacts facts = examine_file(stored);
         for (const auto& [channel, programs] : facts.programs) {
-            for (int program : programs) EXPECT_EQ(freepats.tones.count(program), 1u) << "program " << program;
+            for (int program : programs)
+                EXPECT_EQ(freepats.tones.count(program), 1u) << "program " << program;
         }
         for (int key : facts.drumKeys) EXPECT_EQ(freepats.drums.count(key), 1u) << "drum key " << key;
     }

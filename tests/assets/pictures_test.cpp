@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "menu/menu.h"
+#include "scores/high_score_file.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -92,13 +94,12 @@ double contrast(Rgb a, Rgb b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-const char* const SPRITES[] = {path::MENU_NEW_GAME,    path::MENU_EXIT,        path::MENU_CONTINUE,
-                               path::MENU_RECORDS,     path::CROSSHAIR,        path::BALLOON_GREY,
-                               path::BALLOON_RED,      path::BALLOON_GREEN,    path::DIGIT[0],
-                               path::DIGIT[1],         path::DIGIT[2],         path::DIGIT[3],
-                               path::DIGIT[4],         path::DIGIT[5],         path::DIGIT[6],
-                               path::DIGIT[7],         path::DIGIT[8],         path::DIGIT[9],
-                               path::POINTS_CAPTION_1, path::POINTS_CAPTION_2};
+const char* const SPRITES[] = {
+    path::MENU_NEW_GAME, path::MENU_EXIT,    path::MENU_CONTINUE,    path::MENU_RECORDS,
+    path::CROSSHAIR,     path::BALLOON_GREY, path::BALLOON_RED,      path::BALLOON_GREEN,
+    path::DIGIT[0],      path::DIGIT[1],     path::DIGIT[2],         path::DIGIT[3],
+    path::DIGIT[4],      path::DIGIT[5],     path::DIGIT[6],         path::DIGIT[7],
+    path::DIGIT[8],      path::DIGIT[9],     path::POINTS_CAPTION_1, path::POINTS_CAPTION_2};
 const char* const FULL_SCREEN[] = {path::MENU_BACKGROUND,   path::MOUSE_LAYER,        path::SKY,
                                    path::POINTS_BACKGROUND, path::RECORDS_BACKGROUND, path::NAME_ENTRY};
 
@@ -113,7 +114,8 @@ TEST_F(PictureTest, FullScreenPicturesLoadAt800By600AndSpritesLoad) {
 }
 
 TEST_F(PictureTest, BackgroundsAreOpaqueExceptTheMenuPanelAndTheMouseLayerIsAllMask) {
-    for (const char* file : {path::SKY, path::POINTS_BACKGROUND, path::RECORDS_BACKGROUND, path::NAME_ENTRY}) {
+    for (const char* file :
+         {path::SKY, path::POINTS_BACKGROUND, path::RECORDS_BACKGROUND, path::NAME_ENTRY}) {
         const Picture picture = load(file);
         ASSERT_TRUE(picture) << file;
         EXPECT_EQ(count_mask(picture.get()), 0) << file;
@@ -233,7 +235,9 @@ TEST_F(PictureTest, SelectedEntrysBoxAndLettersShowOnTheMenu) {
 
 // The hit test takes the crosshair picture's top-left corner (mx, my): a balloon
 // at (bx, by) is hit from bx - 40 to bx + 30 and from by - 30 to by + 60.
-bool hits(int bx, int by, int mx, int my) { return mx >= bx - 40 && mx <= bx + 30 && my >= by - 30 && my <= by + 60; }
+bool hits(int bx, int by, int mx, int my) {
+    return mx >= bx - 40 && mx <= bx + 30 && my >= by - 30 && my <= by + 60;
+}
 
 TEST_F(PictureTest, AimingTheCrosshairAtABalloonsBodyHitsAndBesideItMisses) {
     const Picture crosshair = load(path::CROSSHAIR);
@@ -298,14 +302,17 @@ TEST_F(PictureTest, DigitsStandInOneRowBetweenTheCaptions) {
         EXPECT_LE(ink[d].right - ink[d].left + 1, 21) << d;
         EXPECT_GE(ink[d].bottom - ink[d].top + 1, 20) << d;
     }
-    int bottomMin = 1 << 20, bottomMax = -1;
+    int bottomMin = 1 << 20, bottomMax = -1, centreMin = 1 << 20, centreMax = -1;
     for (int a = 0; a < 10; ++a) {
         bottomMin = std::min(bottomMin, ink[a].bottom), bottomMax = std::max(bottomMax, ink[a].bottom);
+        const int centre = ink[a].left + ink[a].right;  // doubled, to stay in whole pixels
+        centreMin = std::min(centreMin, centre), centreMax = std::max(centreMax, centre);
         for (int b = 0; b < 10; ++b) {
             EXPECT_LT(ink[a].right, ink[b].left + 22) << a << " then " << b << " touch";
         }
     }
     EXPECT_LE(bottomMax - bottomMin, 1) << "the digits share a baseline";
+    EXPECT_LE(centreMax - centreMin, 4) << "each digit is centred in its column";
 
     const Picture lead = load(path::POINTS_CAPTION_1), trail = load(path::POINTS_CAPTION_2);
     ASSERT_TRUE(lead && trail);
@@ -405,12 +412,22 @@ TEST(HighScoreFile, FreshTableHasTenFallingEntriesAFirstGameCanBeat) {
     ASSERT_EQ(scores.size(), 10u);
     EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
     EXPECT_LE(scores.back(), 50) << "a first game of a few hits enters the table";
+
+    // And the game's own reader, which opens the file relative to the working directory, takes it.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(GAME_DIR);
+    HighScoreTable table;
+    const bool read = Read_Recordes(table);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(read);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(table.entry[i].score, scores[i]) << i;
 }
 
 TEST(DesktopIcon, BalloonPngAtEachSize) {
     for (unsigned size : {48u, 128u, 256u}) {
         const std::string n = std::to_string(size);
-        const std::string file = std::string(GAME_DIR) + "/../icons/hicolor/" + n + "x" + n + "/apps/tiro-ao-balao.png";
+        const std::string file =
+            std::string(GAME_DIR) + "/../icons/hicolor/" + n + "x" + n + "/apps/tiro-ao-balao.png";
         const std::vector<unsigned char> bytes = file_bytes(file);
         ASSERT_GE(bytes.size(), 33u) << file;
         const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -1,5 +1,6 @@
 #include "field_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -84,11 +85,17 @@ bool in_play(const e2e::Image& image) {
     return h.score >= 0 && h.lives >= 0;
 }
 
-std::optional<Point> FieldReader::balloon(const e2e::Image& image, Point pointer) const {
-    if (image.empty()) return std::nullopt;
+std::vector<Point> FieldReader::balloons(const e2e::Image& image, Point pointer) const {
+    std::vector<Point> found;
+    if (image.empty()) return found;
+    auto inside = [](int x, int y, int left, int top, int width, int height) {
+        return x >= left && x < left + width && y >= top && y < top + height;
+    };
     auto differs = [&](int x, int y) {
-        if (x >= pointer.x - 2 && x < pointer.x + 84 && y >= pointer.y - 2 && y < pointer.y + 64)
-            return false;
+        if (inside(x, y, pointer.x - 2, pointer.y - 2, 86, 66)) return false;
+        for (const Point& p : found) {  // a balloon found already, its string included
+            if (inside(x, y, p.x - 4, p.y - 4, 80, 140)) return false;
+        }
         const int sky = getpixel(sky_, x, y);
         const e2e::Rgb at = image.at(x, y);
         return at.r != getr32(sky) || at.g != getg32(sky) || at.b != getb32(sky);
@@ -104,8 +111,14 @@ std::optional<Point> FieldReader::balloon(const e2e::Image& image, Point pointer
                     if (differs(bx, by)) left = std::min(left, bx);
                 }
             }
-            return Point{left, y};
+            found.push_back({left, y});
         }
     }
-    return std::nullopt;
+    return found;
+}
+
+std::optional<Point> FieldReader::balloon(const e2e::Image& image, Point pointer) const {
+    const std::vector<Point> all = balloons(image, pointer);
+    if (all.empty()) return std::nullopt;
+    return all.front();
 }

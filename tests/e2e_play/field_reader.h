@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -28,8 +29,9 @@ public:
     FieldReader& operator=(const FieldReader&) = delete;
 
     static Hud hud(const e2e::Image& image);
-    // The top-left corner of the highest balloon shown, looking past the
-    // crosshair whose top-left corner is at `pointer`.
+    // The top-left corners of the balloons shown, highest first, looking past
+    // the crosshair whose top-left corner is at `pointer`.
+    std::vector<Point> balloons(const e2e::Image& image, Point pointer) const;
     std::optional<Point> balloon(const e2e::Image& image, Point pointer) const;
 
 private:

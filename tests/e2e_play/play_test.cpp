@@ -50,6 +50,12 @@ protected:
         pointer = at;
     }
 
+    // The crosshair follows on the next frames: wait for them before looking past it.
+    void park() {
+        aim(kParking);
+        std::this_thread::sleep_for(Millis(150));
+    }
+
     Hud hud() { return FieldReader::hud(game.capture()); }
 
     // Aims at the highest balloon and holds the button until the score moves.
@@ -71,7 +77,7 @@ protected:
             const e2e::Image after = game.waitForScreen(
                 [&](const e2e::Image& i) { return FieldReader::hud(i).score > before; }, Millis(600));
             game.buttonUp();
-            aim(kParking);
+            park();
             if (!after.empty()) return FieldReader::hud(after).score;
         }
         return -1;
@@ -88,7 +94,7 @@ TEST_F(Play, ShootPauseAndContinue) {
     EXPECT_EQ(hud().score, 0);
     EXPECT_EQ(hud().lives, 5);
 
-    for (int target : {10, 20, 30}) ASSERT_EQ(shoot(), target) << "each hit scores 10";
+    for (int target : {10, 20, 30, 40, 50}) ASSERT_EQ(shoot(), target) << "each hit scores 10";
     const auto calls = game.soundCalls();
     auto heard = [&](const char* file, int volume, int pan) {
         return std::any_of(calls.begin(), calls.end(), [&](const e2e::SoundCall& c) {
@@ -98,16 +104,25 @@ TEST_F(Play, ShootPauseAndContinue) {
     };
     EXPECT_TRUE(heard("sounds/Blow4.wav", 120, 120));
     EXPECT_TRUE(heard("sounds/item1.wav", 255, 255));
-    EXPECT_GE(count_calls(game, "sounds/item1.wav"), 3);
+    EXPECT_GE(count_calls(game, "sounds/item1.wav"), 5);
 
-    // Pause while a balloon is well up the window.
+    // At 50 points a second balloon joins.
+    const e2e::Image two = game.waitForScreen(
+        [&](const e2e::Image& i) {
+            const std::vector<Point> shown = field.balloons(i, pointer);
+            return shown.size() == 2 && shown[1].y < 440;  // both well in view, for the picture
+        },
+        Millis(6000));
+    ASSERT_FALSE(two.empty()) << "no second balloon after 50 points";
+    e2e::saveScreenshot(two, "play");
+
+    // Pause while a balloon is well inside the window.
     std::optional<Point> before;
     const e2e::Image high = game.waitForScreen([&](const e2e::Image& i) {
         before = field.balloon(i, pointer);
-        return before && before->y < 400;
+        return before && before->y > 150 && before->y < 400;
     });
     ASSERT_FALSE(high.empty());
-    e2e::saveScreenshot(high, "play");
     const int livesBefore = FieldReader::hud(high).lives;
     const int playTunes = count_calls(game, "sounds/knowyourenemy.mid");
 
@@ -123,13 +138,13 @@ TEST_F(Play, ShootPauseAndContinue) {
     game.tap(XK_Return);
     const e2e::Image resumed = game.waitForScreen(in_play);
     ASSERT_FALSE(resumed.empty()) << "Continue did not resume the game";
-    EXPECT_EQ(FieldReader::hud(resumed).score, 30);
+    EXPECT_EQ(FieldReader::hud(resumed).score, 50);
     EXPECT_EQ(FieldReader::hud(resumed).lives, livesBefore);
     // The same balloon goes on rising from where it was, not from the bottom.
-    const std::optional<Point> after = field.balloon(resumed, pointer);
-    ASSERT_TRUE(after.has_value());
-    EXPECT_LE(after->y, before->y);
-    EXPECT_GE(after->y, before->y - 120);
+    const std::vector<Point> after = field.balloons(resumed, pointer);
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(),
+                            [&](const Point& p) { return p.y <= before->y && p.y >= before->y - 120; }))
+        << "no balloon near where one was at (" << before->x << ", " << before->y << ")";
     EXPECT_EQ(count_calls(game, "sounds/knowyourenemy.mid"), playTunes + 1) << "the play tune starts again";
 }
 

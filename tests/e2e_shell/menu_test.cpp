@@ -2,7 +2,7 @@
 // and Exit.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,20 +44,20 @@ protected:
     void start(e2e::Options options = {}) {
         game_ = std::make_unique<e2e::Session>(dir_, std::move(options));
         ASSERT_TRUE(game_->waitForWindow()) << game_->stderrText();
-        ASSERT_TRUE(boxSettlesAt(1)) << "no box around New game after start-up";
+        ASSERT_TRUE(boxSettlesAt(1)) << "no box around New game after start-up; messages: "
+                                     << testing::PrintToString(game_->messages());
     }
 
-    // Clicks of the move sound so far, each checked for the menu's arguments.
-    int moves() const {
-        int count = 0;
+    // The clicks of the move sound so far.
+    std::vector<e2e::SoundCall> clicks() const {
+        std::vector<e2e::SoundCall> found;
         for (const auto& call : game_->soundCalls()) {
-            if (call.kind != e2e::SoundCall::SAMPLE || call.file != "sounds/switch1.wav") continue;
-            EXPECT_EQ(std::vector<int>({call.volume, call.pan, call.frequency, call.loop}),
-                      std::vector<int>({255, 255, 1000, 0}));
-            ++count;
+            if (call.kind == e2e::SoundCall::SAMPLE && call.file == "sounds/switch1.wav")
+                found.push_back(call);
         }
-        return count;
+        return found;
     }
+    int moves() const { return static_cast<int>(clicks().size()); }
 
     bool boxSettlesAt(int selection) {
         return !game_->waitForScreen([&](const e2e::Image& i) { return showsOnlyBox(i, selection); }).empty();
@@ -87,7 +87,7 @@ protected:
 };
 
 TEST_F(Menu, BoxStartsAtNewGameMovesOneEntryPerPassAndStopsAtBothEnds) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     // From the second pass on the entry pictures are stamped on the background.
     std::this_thread::sleep_for(e2e::Millis(300));
     e2e::saveScreenshot(game_->capture(), "menu");
@@ -101,10 +101,14 @@ TEST_F(Menu, BoxStartsAtNewGameMovesOneEntryPerPassAndStopsAtBothEnds) {
     holdAtEnd(XK_Up, 1);
     EXPECT_TRUE(game_->running());
     EXPECT_TRUE(game_->messages().empty());
+    for (const auto& click : clicks()) {
+        EXPECT_EQ(std::vector<int>({click.volume, click.pan, click.frequency, click.loop}),
+                  std::vector<int>({255, 255, 1000, 0}));
+    }
 }
 
 TEST_F(Menu, HeldDownRunsToExitAndStops) {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     game_->keyDown(XK_Down);
     std::this_thread::sleep_for(e2e::Millis(500));
     game_->keyUp(XK_Down);
@@ -122,11 +126,13 @@ struct BothArrows {
     int selectionAfter;
 };
 
+void PrintTo(const BothArrows& c, std::ostream* out) { *out << c.name; }
+
 class MenuBothArrows : public Menu, public testing::WithParamInterface<BothArrows> {};
 
 TEST_P(MenuBothArrows, UpMoveRunsBeforeTheDownMove) {
     const BothArrows& c = GetParam();
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     for (int s = 1; s <= c.downSteps; ++s) step(XK_Down, 1 + s);
     const int before = moves();
     ASSERT_TRUE(game_->pressUntil({XK_Down, XK_Up}, [&] { return moves() > before; }));
@@ -138,7 +144,9 @@ TEST_P(MenuBothArrows, UpMoveRunsBeforeTheDownMove) {
 INSTANTIATE_TEST_SUITE_P(OnePass, MenuBothArrows,
                          testing::Values(BothArrows{"AtNewGameOnlyDown", 0, 1, 2},
                                          BothArrows{"AtExitUpThenBackDown", 2, 2, 3}),
-                         [](const testing::TestParamInfo<BothArrows>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<BothArrows>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The same run with and without a command line: arguments change nothing.
 class MenuExit : public Menu, public testing::WithParamInterface<std::vector<std::string>> {};
@@ -146,7 +154,7 @@ class MenuExit : public Menu, public testing::WithParamInterface<std::vector<std
 TEST_P(MenuExit, EnterOnExitClosesTheWindowAndEndsWithZero) {
     e2e::Options options;
     options.args = GetParam();
-    start(options);
+    ASSERT_NO_FATAL_FAILURE(start(options));
     step(XK_Down, 2);
     step(XK_Down, 3);
     game_->keyDown(XK_Return);
@@ -159,6 +167,10 @@ TEST_P(MenuExit, EnterOnExitClosesTheWindowAndEndsWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, MenuExit,
                          testing::Values(std::vector<std::string>{},
-                                         std::vector<std::string>{"--help", "-w", "640x480", "images\\MENU2.bmp"}));
+                                         std::vector<std::string>{"--help", "-w", "640x480",
+                                                                  "images\\MENU2.bmp"}),
+                         [](const testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return std::string(info.param.empty() ? "NoArguments" : "WithArguments");
+                         });
 
 }  // namespace

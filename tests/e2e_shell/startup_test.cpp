@@ -10,9 +10,11 @@
 namespace {
 
 const char kMenuPictures[] =
-    "     Ocorreu um erro ao carregar imagens-menu!\n\n Verifique se a instalacao foi feita de forma correta.";
+    "     Ocorreu um erro ao carregar imagens-menu!\n\n Verifique se a instalacao foi feita de forma "
+    "correta.";
 const char kCrosshair[] =
-    "   Erro na execucao do arquivo \"images\\mira.bmp\"!\n\n Verifique se a instalacao foi feita de forma correta.";
+    "   Erro na execucao do arquivo \"images\\mira.bmp\"!\n\n Verifique se a instalacao foi feita de forma "
+    "correta.";
 const char kInitialSounds[] =
     "   Ocorreu um erro ao carregar sons iniciais!\n\n Verifique se os sons nao estao corrompidos.";
 
@@ -26,8 +28,10 @@ struct StartupFailure {
     const char* message;
     std::vector<std::string> stillOpened;  // a group is loaded whole before its one test
     std::vector<std::string> neverOpened;
-    std::string neverOpenedPrefix;          // e.g. no sound file at all
+    std::string neverOpenedPrefix;  // e.g. no sound file at all
 };
+
+void PrintTo(const StartupFailure& c, std::ostream* out) { *out << c.name; }
 
 class StartupFailureTest : public testing::TestWithParam<StartupFailure> {};
 
@@ -53,20 +57,37 @@ const std::vector<std::string> kAfterMenuPictures = {"images/mira.bmp", "sounds/
 INSTANTIATE_TEST_SUITE_P(
     MissingFiles, StartupFailureTest,
     testing::Values(
-        StartupFailure{"Background", {"images/MENU2.bmp"}, kMenuPictures, kMenuPictureFiles, kAfterMenuPictures, ""},
-        StartupFailure{"Continue", {"images/imagem_menu_3.bmp"}, kMenuPictures, kMenuPictureFiles,
-                       kAfterMenuPictures, ""},
-        StartupFailure{"NewGame", {"images/imagem_menu_1.bmp"}, kMenuPictures, kMenuPictureFiles,
-                       kAfterMenuPictures, ""},
-        StartupFailure{"Exit", {"images/imagem_menu_2.bmp"}, kMenuPictures, kMenuPictureFiles, kAfterMenuPictures,
+        StartupFailure{
+            "Background", {"images/MENU2.bmp"}, kMenuPictures, kMenuPictureFiles, kAfterMenuPictures, ""},
+        StartupFailure{"Continue",
+                       {"images/imagem_menu_3.bmp"},
+                       kMenuPictures,
+                       kMenuPictureFiles,
+                       kAfterMenuPictures,
                        ""},
-        StartupFailure{"Records", {"images/imagem_menu_4.bmp"}, kMenuPictures, kMenuPictureFiles,
-                       kAfterMenuPictures, ""},
+        StartupFailure{"NewGame",
+                       {"images/imagem_menu_1.bmp"},
+                       kMenuPictures,
+                       kMenuPictureFiles,
+                       kAfterMenuPictures,
+                       ""},
+        StartupFailure{
+            "Exit", {"images/imagem_menu_2.bmp"}, kMenuPictures, kMenuPictureFiles, kAfterMenuPictures, ""},
+        StartupFailure{"Records",
+                       {"images/imagem_menu_4.bmp"},
+                       kMenuPictures,
+                       kMenuPictureFiles,
+                       kAfterMenuPictures,
+                       ""},
         StartupFailure{"Crosshair", {"images/mira.bmp"}, kCrosshair, {"images/mira.bmp"}, {}, "sounds/"},
         StartupFailure{"MoveSound", {"sounds/switch1.wav"}, kInitialSounds, {"sounds/z-velmora.mid"}, {}, ""},
         StartupFailure{"MenuTune", {"sounds/z-velmora.mid"}, kInitialSounds, {"sounds/switch1.wav"}, {}, ""},
-        StartupFailure{"BothSounds", {"sounds/switch1.wav", "sounds/z-velmora.mid"}, kInitialSounds,
-                       {"sounds/switch1.wav", "sounds/z-velmora.mid"}, {}, ""}),
+        StartupFailure{"BothSounds",
+                       {"sounds/switch1.wav", "sounds/z-velmora.mid"},
+                       kInitialSounds,
+                       {"sounds/switch1.wav", "sounds/z-velmora.mid"},
+                       {},
+                       ""}),
     [](const testing::TestParamInfo<StartupFailure>& info) { return std::string(info.param.name); });
 
 // Nothing can be shown in the game without a window: the library writes the

@@ -7,8 +7,8 @@
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -147,7 +147,9 @@ std::string GameDir::path(const std::string& relative) const { return root_ + "/
 
 std::string GameDir::executable() const { return path(kExecutable); }
 
-bool GameDir::exists(const std::string& relative) const { return fs::exists(fs::symlink_status(path(relative))); }
+bool GameDir::exists(const std::string& relative) const {
+    return fs::exists(fs::symlink_status(path(relative)));
+}
 
 void GameDir::remove(const std::string& relative) { fs::remove_all(path(relative)); }
 
@@ -225,10 +227,10 @@ void Session::start() {
 void Session::startServer() {
     int ready[2];
     if (pipe(ready) != 0) fail("pipe failed");
-    serverPid_ = spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                        "tcp"},
-                       {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "",
-                       logFile("xvfb.out"), logFile("xvfb.err"), ready[1]);
+    serverPid_ = spawn(
+        {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "", logFile("xvfb.out"),
+        logFile("xvfb.err"), ready[1]);
     close(ready[1]);
     std::string number;
     pollfd wait{ready[0], POLLIN, 0};
@@ -258,14 +260,17 @@ void Session::startGame() {
     env["E2E_SOUND_LOG"] = logFile("sounds");
     env["E2E_MESSAGE_LOG"] = logFile("messages");
     env["E2E_REST_SCALE"] = std::to_string(options_.restScale);
+    // A sanitized game wants its runtime first among the preloads; the shim precedes it.
+    const std::string asan = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] + ":" : "";
+    env["ASAN_OPTIONS"] = asan + "verify_asan_link_order=0";
     for (const auto& [name, value] : options_.env) {
         env[name] = name == "LD_PRELOAD" ? std::string(E2E_SHIM) + ":" + value : value;
     }
     std::vector<std::string> vars;
     for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
 
-    std::vector<std::string> argv = options_.command.empty() ? std::vector<std::string>{dir_.executable()}
-                                                             : options_.command;
+    std::vector<std::string> argv =
+        options_.command.empty() ? std::vector<std::string>{dir_.executable()} : options_.command;
     argv.insert(argv.end(), options_.args.begin(), options_.args.end());
     const std::string& cwd = options_.workingDir.empty() ? dir_.root() : options_.workingDir;
     pid_ = spawn(argv, vars, cwd, logFile("stdout"), logFile("stderr"));
@@ -356,8 +361,8 @@ void Session::type(const std::string& text, Millis hold) {
     }
 }
 
-bool Session::pressUntil(const std::vector<KeySym>& keys, const std::function<bool()>& answered, Millis timeout,
-                         Millis hold) {
+bool Session::pressUntil(const std::vector<KeySym>& keys, const std::function<bool()>& answered,
+                         Millis timeout, Millis hold) {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < until) {
         for (KeySym key : keys) keyDown(key);

@@ -5,8 +5,9 @@
 //   dir.remove("images/mira.bmp");          // damage it before the start
 //   e2e::Session game(dir);                 // Xvfb + the game, shim preloaded
 //   ASSERT_TRUE(game.waitForWindow());
-//   game.tap(XK_Down);
-//   auto shown = game.waitForScreen([](const e2e::Image& i) { return i.at(250, 370) == e2e::Rgb{80, 80, 255}; });
+//   game.tap(XK_Down);                      // held 150 ms: acts in each 50 ms pass it spans
+//   auto blue = [](const e2e::Image& i) { return i.at(250, 400) == e2e::Rgb{80, 80, 255}; };
+//   EXPECT_FALSE(game.waitForScreen(blue).empty());
 //   EXPECT_EQ(game.waitForExit().code, 0);
 //
 // Everything a Session starts is ended by its destructor (SIGTERM to the
@@ -47,11 +48,11 @@ public:
 
     const std::string& root() const { return root_; }
     std::string path(const std::string& relative) const;  // absolute path of a file in the copy
-    std::string executable() const;                        // absolute path of the game executable
+    std::string executable() const;                       // absolute path of the game executable
     bool exists(const std::string& relative) const;
     void remove(const std::string& relative);  // file or folder; no error when already absent
     void write(const std::string& relative, const std::string& bytes);  // creates parent folders
-    std::string read(const std::string& relative) const;  // throws when it cannot be read
+    std::string read(const std::string& relative) const;                // throws when it cannot be read
 
 private:
     std::string root_;
@@ -166,7 +167,7 @@ public:
     std::string stdoutText() const;
     std::string stderrText() const;
 
-    // --- what the game did (read from logs, so callable at any time)
+    // --- what the game did (read from the session's logs: callable at any time while it lives)
     // Message-box texts shown so far, exactly as the game passed them (the one
     // '\n' Allegro appends to a text not ending in one is taken off again).
     std::vector<std::string> messages() const;

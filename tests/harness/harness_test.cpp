@@ -3,7 +3,6 @@
 #include "harness.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <filesystem>
@@ -64,7 +63,8 @@ TEST_F(Probe, ShortensOnlyLongRestsAndRecordsWhatTheProgramDid) {
 
     const std::vector<e2e::SoundCall> calls = probe.soundCalls();
     ASSERT_FALSE(calls.empty());
-    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i].kind, e2e::SoundCall::STOP);  // shutdown
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].kind, e2e::SoundCall::STOP);  // shutdown
     const e2e::SoundCall& call = calls[0];
     EXPECT_EQ(call.kind, e2e::SoundCall::SAMPLE);
     EXPECT_EQ(call.file, "sounds/click.wav");

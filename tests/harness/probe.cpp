@@ -10,7 +10,8 @@ namespace {
 long timed_rest(unsigned int ms) {
     auto start = std::chrono::steady_clock::now();
     rest(ms);
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 }  // namespace
 

@@ -32,7 +32,7 @@ bool executable(const std::string& file) {
 std::set<std::string> treeFiles(const std::string& root) {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_symlink() || !entry.is_directory()) files.insert(fs::relative(entry.path(), root).string());
+        if (entry.is_symlink() || !entry.is_directory()) files.insert(entry.path().lexically_relative(root).string());
     }
     return files;
 }
@@ -136,7 +136,7 @@ TEST(Launcher, FirstStartMakesThePlayersFolderAndRunsTheGameThere) {
     music::Recording sound;
     e2e::GameDir unused;
     e2e::Options options = launcherFor(installation, player);
-    options.env.insert(options.env.end(), sound.env().begin(), sound.env().end());
+    for (const auto& variable : sound.env()) options.env.push_back(variable);
     e2e::Session game(unused, options);
     ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
 
@@ -174,7 +174,10 @@ TEST(Launcher, LaterStartsKeepThePlayersOwnRecords) {
     second.tap(XK_Return);
     chooseExit(second);
     EXPECT_EQ(second.waitForExit().code, 0);
-    EXPECT_EQ(second.messages(), std::vector<std::string>{message_text(MSG_HIGH_SCORES)});
+    // Enter may still be down back in the menu and open the records screen again.
+    const auto messages = second.messages();
+    ASSERT_FALSE(messages.empty()) << "the records screen found nothing wrong with the player's file";
+    for (const std::string& message : messages) EXPECT_EQ(message, message_text(MSG_HIGH_SCORES));
     EXPECT_EQ(readFile(player.records()), damaged);
 }
 

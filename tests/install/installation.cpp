@@ -23,10 +23,6 @@ int run(const std::string& commandLine) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int runLocked(const std::string& commandLine) {
-    return run("flock " + shellQuoted(std::string(BUILD_DIR) + "/install.lock") + " sh -c " + shellQuoted(commandLine));
-}
-
 std::string readFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -82,7 +78,7 @@ Installation::Installation(Mode mode) {
     }
     const std::string install = "DESTDIR=" + shellQuoted(destdir) + " " + shellQuoted(CMAKE_COMMAND_PATH) +
                                 " --install " + shellQuoted(BUILD_DIR) + " --prefix " + shellQuoted(prefix_) + " >&2";
-    if (runLocked(install) != 0) throw std::runtime_error("cmake --install failed");
+    if (run(install) != 0) throw std::runtime_error("cmake --install failed");
 }
 
 }  // namespace install

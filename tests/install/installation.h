@@ -48,9 +48,6 @@ private:
 int run(const std::string& commandLine);
 // Quotes one word for the shell.
 std::string shellQuoted(const std::string& word);
-// Runs a command that writes into the build tree (install, cpack) while holding
-// the build tree's lock, so that tests running side by side take turns.
-int runLocked(const std::string& commandLine);
 
 std::string readFile(const std::string& file);  // "" when it cannot be read
 

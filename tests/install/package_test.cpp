@@ -55,7 +55,7 @@ std::string modeOf(const std::map<std::string, std::string>& files, const std::s
 
 TEST(Package, DebDependsOnAllegroAndFreepatsAndHoldsTheInstalledGame) {
     install::Scratch scratch;
-    ASSERT_EQ(install::runLocked(shellQuoted(CPACK_COMMAND_PATH) + " -G DEB --config " +
+    ASSERT_EQ(install::run(shellQuoted(CPACK_COMMAND_PATH) + " -G DEB --config " +
                                  shellQuoted(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " + shellQuoted(scratch.path()) +
                                  " >&2"),
               0);

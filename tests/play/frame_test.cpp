@@ -178,7 +178,9 @@ TEST_F(Frame, EscAndTheLastLifeAreSeenAtTheEndOfTheFrame) {
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.name);
+        const bool soundsReady = play.soundsReady;  // the effects load once, as in a run
         play = PlayState{};
+        play.soundsReady = soundsReady;
         play.lives = e.lives;
         place(0, 300, e.escape ? -3 : 300);
         key[KEY_ESC] = e.esc;

@@ -45,7 +45,16 @@ protected:
         menu.selection = selection;
         menu.boxTop = 190 + 90 * selection;
         menu.boxBottom = menu.boxTop + 60;
+        tuneCalls.clear();
         ASSERT_TRUE(play_loop(play, menu, a));
+        // Menu tune stopped, play tune from its start, stopped, menu tune again.
+        ASSERT_EQ(tuneCalls.size(), 4u);
+        EXPECT_EQ(tuneCalls[0].tune, nullptr);
+        EXPECT_NE(tuneCalls[1].tune, nullptr);
+        EXPECT_EQ(tuneCalls[1].loop, 1);
+        EXPECT_EQ(tuneCalls[2].tune, nullptr);
+        EXPECT_EQ(tuneCalls[3].tune, a.music);
+        EXPECT_EQ(tuneCalls[3].loop, 1);
     }
 
     void expect_menu_restored() {

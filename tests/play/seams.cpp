@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 std::vector<SampleCall> sampleCalls;
+std::vector<TuneCall> tuneCalls;
 std::vector<std::string> messageTexts;
 
 // Replaces Allegro's own for every caller in this executable.
@@ -13,6 +14,13 @@ int play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop) {
     sampleCalls.push_back({spl, vol, pan, freq, loop});
     return 0;
 }
+
+int play_midi(MIDI* midi, int loop) {
+    tuneCalls.push_back({midi, loop});
+    return 0;
+}
+
+void stop_midi() { tuneCalls.push_back({nullptr, 0}); }
 
 void allegro_message(const char* format, ...) {
     char text[1024];

@@ -12,7 +12,13 @@ struct SampleCall {
     int volume, pan, frequency, loop;
 };
 
+struct TuneCall {
+    const MIDI* tune;  // null: stop_midi
+    int loop;
+};
+
 extern std::vector<SampleCall> sampleCalls;
+extern std::vector<TuneCall> tuneCalls;  // without a timer the real player would hang
 extern std::vector<std::string> messageTexts;
 
 // Starts Allegro once per process with no system driver, 32-bit colour.

@@ -21,8 +21,8 @@ struct Pace {
     e2e::Millis wait(int ms) const { return e2e::Millis(ms * slowdown); }
 };
 
-// A high-score table whose lowest score is 0, so that any game that scores
-// enters it.
+// A high-score table of ten scores of 0: a game that scores enters it at the
+// top, and later ones below the scores they do not beat.
 void write_beatable_table(e2e::GameDir& dir);
 
 // Shortens the screens' long fixed waits (points screen, table build-up); the
@@ -51,9 +51,8 @@ public:
 
 private:
     void menu_to(int selection);
-    void start_from_menu(KeySym key, int selection);
+    int start_from_menu();  // Enter until a game shows; its score, -1 when none came
     void shoot_until(int score);
-    int wait_for_play();
     void finish_lost_game(const std::string& name);
     void dismiss_records();
     bool shows(const e2e::Image& image, BITMAP* picture) const;

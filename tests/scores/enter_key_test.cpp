@@ -1,12 +1,12 @@
 // The Enter wait against a second thread that stands in for the keyboard driver.
+#include "scores/enter_key.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
-
-#include "scores/enter_key.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // The high-score file: reading by its rule, the place of a new score, and the
 // rewrite that never leaves the file short.
+#include "scores/high_score_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
 #include <string>
 
-#include "scores/high_score_file.h"
 #include "scratch.h"
 #include "seams.h"
 
@@ -103,12 +104,13 @@ std::string fruit_lines(int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, ReadRecordesFails,
-    ::testing::Values(UnreadableCase{"Empty", ""}, UnreadableCase{"NineEntries", fruit_lines(9)},
-                      UnreadableCase{"NameCutShort", fruit_lines(9) + "MANGO"},
-                      UnreadableCase{"ElevenFullStops", "APPLE......900\n" + fruit_lines(10).substr(14)},
-                      UnreadableCase{"ScoreBeyond32Bits", "APPLE.....2147483648\n" + fruit_lines(10).substr(14)},
-                      UnreadableCase{"ScoreBelow32Bits", "APPLE.....-2147483649\n" + fruit_lines(10).substr(14)},
-                      UnreadableCase{"SignWithoutDigits", "APPLE.....-\n" + fruit_lines(10).substr(14)}),
+    ::testing::Values(
+        UnreadableCase{"Empty", ""}, UnreadableCase{"NineEntries", fruit_lines(9)},
+        UnreadableCase{"NameCutShort", fruit_lines(9) + "MANGO"},
+        UnreadableCase{"ElevenFullStops", "APPLE......900\n" + fruit_lines(10).substr(14)},
+        UnreadableCase{"ScoreBeyond32Bits", "APPLE.....2147483648\n" + fruit_lines(10).substr(14)},
+        UnreadableCase{"ScoreBelow32Bits", "APPLE.....-2147483649\n" + fruit_lines(10).substr(14)},
+        UnreadableCase{"SignWithoutDigits", "APPLE.....-\n" + fruit_lines(10).substr(14)}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReadRecordesMissing, NoFileIsAFailure) {
@@ -133,7 +135,8 @@ TEST(FindPlace, GoesAboveTheFirstLowerScoreAndBelowEqualOnes) {
     const struct {
         int score, place;
     } cases[] = {
-        {901, 0}, {900, 1}, {451, 3}, {450, 5}, {449, 5}, {101, 8}, {100, 9}, {51, 9}, {50, 15}, {0, 15}, {-5, 15},
+        {901, 0}, {900, 1}, {451, 3}, {450, 5}, {449, 5}, {101, 8},
+        {100, 9}, {51, 9},  {50, 15}, {0, 15},  {-5, 15},
     };
     for (const auto& c : cases) EXPECT_EQ(Find_Place(fruit, c.score), c.place) << "score " << c.score;
 
@@ -219,13 +222,13 @@ TEST_P(WriteRecordesFault, LeavesTheOldFileIdentical) {
     EXPECT_EQ(std::string(name, 10), "NEW.......") << "the screen still shows the new table";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, WriteRecordesFault,
-    ::testing::Values(FaultCase{"DiskFullAtOnce", {1, 0, 0, ENOSPC, 0}},
-                      FaultCase{"DiskFullAfterAShortWrite", {3, 0, 0, ENOSPC, 40}},
-                      FaultCase{"WriteError", {2, 0, 0, EIO, 40}}, FaultCase{"SyncFails", {0, 1, 0, EIO, 0}},
-                      FaultCase{"RenameFails", {0, 0, 1, EXDEV, 0}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Faults, WriteRecordesFault,
+                         ::testing::Values(FaultCase{"DiskFullAtOnce", {1, 0, 0, ENOSPC, 0}},
+                                           FaultCase{"DiskFullAfterAShortWrite", {3, 0, 0, ENOSPC, 40}},
+                                           FaultCase{"WriteError", {2, 0, 0, EIO, 40}},
+                                           FaultCase{"SyncFails", {0, 1, 0, EIO, 0}},
+                                           FaultCase{"RenameFails", {0, 0, 1, EXDEV, 0}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(WriteRecordesFault, ShortWritesAndInterruptionsStillWriteEverything) {
     Scratch dir;

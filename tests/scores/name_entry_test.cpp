@@ -1,10 +1,11 @@
 // The name entry driven press by press, with the held keys of each moment.
+#include "scores/name_entry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scores/name_entry.h"
 #include "scratch.h"
 #include "screen_text.h"
 #include "seams.h"
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"LatinLetter", kStart + letter('\xe7') + kEnter, "\xe7", 0},
         EntryCase{"TabRefused", kStart + letter('a') + kTab + letter('b') + kEnter, "ab", 1},
         EntryCase{"CarriageReturnWithEnterUpRefused", kStart + letter('a') + kCtrlM + kEnter, "a", 1},
-        EntryCase{"KeyWhileSpaceHeld", kStart + letter('a') + with_held(KEY_SPACE, 'b', KEY_B) + kEnter, "a", 1},
+        EntryCase{"KeyWhileSpaceHeld", kStart + letter('a') + with_held(KEY_SPACE, 'b', KEY_B) + kEnter, "a",
+                  1},
         EntryCase{"KeyWhileBackspaceHeld",
                   kStart + letters("ab") + with_held(KEY_BACKSPACE, 'c', KEY_C) + kEnter, "a", 0},
         EntryCase{"KeyWhileEnterHeld", kStart + letter('a') + with_held(KEY_ENTER, 'c', KEY_C), "a", 0}),

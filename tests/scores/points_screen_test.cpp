@@ -1,10 +1,11 @@
 // The points screen on a memory screen, with solid pictures of known colours.
+#include "scores/points_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scores/points_screen.h"
 #include "scratch.h"
 #include "screen_text.h"
 #include "seams.h"
@@ -129,19 +130,18 @@ TEST_P(PointsScreenMissing, ShowsItsMessageBeforeDrawingAnything) {
     EXPECT_TRUE(live.empty()) << "every loaded picture released once, the missing ones skipped";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, PointsScreenMissing,
-    ::testing::Values(MissingCase{"images/points_number_7.bmp", MSG_DIGITS, 9},
-                      MissingCase{"images/points_number_0.bmp", MSG_DIGITS, 9},
-                      MissingCase{"images/menu_points.bmp", MSG_POINTS_PICTURES, 12},
-                      MissingCase{"images/points_2.bmp", MSG_POINTS_PICTURES, 12},
-                      MissingCase{"sounds/Explosion4.wav", MSG_EXPLOSION, 13}),
-    [](const auto& info) {
-        std::string name = info.param.file;
-        for (char& c : name) {
-            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Files, PointsScreenMissing,
+                         ::testing::Values(MissingCase{"images/points_number_7.bmp", MSG_DIGITS, 9},
+                                           MissingCase{"images/points_number_0.bmp", MSG_DIGITS, 9},
+                                           MissingCase{"images/menu_points.bmp", MSG_POINTS_PICTURES, 12},
+                                           MissingCase{"images/points_2.bmp", MSG_POINTS_PICTURES, 12},
+                                           MissingCase{"sounds/Explosion4.wav", MSG_EXPLOSION, 13}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             for (char& c : name) {
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The records screen on a memory screen: both modes, the rows and their
 // colours, the notice, the early returns and what each leaves on the screen.
+#include "scores/records_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "scores/records_screen.h"
 #include "scratch.h"
 #include "screen_text.h"
 #include "seams.h"
@@ -51,7 +52,9 @@ protected:
     std::string row(int y, int c) const {
         return read_text(shown, 230, y, 10, 10, c) + "|" + read_text(shown, 330, y, 8, 16, c);
     }
-    int rests_of(unsigned ms) const { return static_cast<int>(std::count(events.begin(), events.end(), "rest " + std::to_string(ms))); }
+    int rests_of(unsigned ms) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), "rest " + std::to_string(ms)));
+    }
 
     Scratch dir;
     BITMAP* shown = nullptr;
@@ -162,10 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"RecordsPicture", "images/recordes.bmp", nullptr, true, MSG_RECORDS_PICTURE, kMarker},
         FailureCase{"NoHighScoreFileView", kFile, nullptr, true, MSG_HIGH_SCORES, kRecordsBackground},
         FailureCase{"NoHighScoreFileEntry", kFile, nullptr, false, MSG_HIGH_SCORES, kRecordsBackground},
-        FailureCase{"NineEntries", kFile, "A.........1\nB.........1\nC.........1\nD.........1\nE.........1\n"
-                                         "F.........1\nG.........1\nH.........1\nI.........1\n",
+        FailureCase{"NineEntries", kFile,
+                    "A.........1\nB.........1\nC.........1\nD.........1\nE.........1\n"
+                    "F.........1\nG.........1\nH.........1\nI.........1\n",
                     false, MSG_HIGH_SCORES, kRecordsBackground},
-        FailureCase{"NamePicture", "images/WriteName.bmp", nullptr, false, MSG_NAME_PICTURE, kRecordsBackground}),
+        FailureCase{"NamePicture", "images/WriteName.bmp", nullptr, false, MSG_NAME_PICTURE,
+                    kRecordsBackground}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -9,9 +9,9 @@
 // Colours of the scratch pictures, as makecol values.
 int digit_colour(int d);  // points_number_d.bmp, solid, kDigitWidth x kDigitHeight
 constexpr int kDigitWidth = 12, kDigitHeight = 16;
-extern const int kPointsBackground[3];  // menu_points.bmp, solid 800 x 600
-extern const int kCaption1[3];          // points_1.bmp, solid 40 x 20
-extern const int kCaption2[3];          // points_2.bmp, solid 40 x 20
+extern const int kPointsBackground[3];   // menu_points.bmp, solid 800 x 600
+extern const int kCaption1[3];           // points_1.bmp, solid 40 x 20
+extern const int kCaption2[3];           // points_2.bmp, solid 40 x 20
 extern const int kRecordsBackground[3];  // recordes.bmp, solid 800 x 600
 extern const int kNameBackground[3];     // WriteName.bmp, solid 800 x 600
 

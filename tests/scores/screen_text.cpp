@@ -4,50 +4,54 @@
 
 namespace {
 
+// A cell's ink, a bit a pixel.
+unsigned long long cell(const Ink& ink, int x, int y) {
+    unsigned long long bits = 0;
+    for (int dy = 0; dy < 8; ++dy) {
+        for (int dx = 0; dx < 8; ++dx) bits = bits << 1 | (ink(x + dx, y + dy) ? 1 : 0);
+    }
+    return bits;
+}
+
 bool same(BITMAP* picture, int x, int y, int colour) {
     const int c = getpixel(picture, x, y);
     return getr(c) == getr(colour) && getg(c) == getg(colour) && getb(c) == getb(colour);
 }
 
-// Ink of one 8 x 8 cell, a bit a pixel.
-unsigned long long cell(BITMAP* picture, int x, int y, int colour) {
-    unsigned long long bits = 0;
-    for (int dy = 0; dy < 8; ++dy) {
-        for (int dx = 0; dx < 8; ++dx) bits = bits << 1 | (same(picture, x + dx, y + dy, colour) ? 1 : 0);
-    }
-    return bits;
-}
-
-unsigned long long glyph(char c) {
+unsigned long long glyph(int code) {
     static const std::array<unsigned long long, 128> glyphs = [] {
         std::array<unsigned long long, 128> ink{};
         BITMAP* pad = create_bitmap_ex(32, 8, 8);
-        const int white = makecol(255, 255, 255);
-        for (int code = 33; code < 127; ++code) {
-            clear_to_color(pad, makecol(0, 0, 0));
-            const char text[2] = {static_cast<char>(code), 0};
+        const int white = makecol32(255, 255, 255);
+        for (int c = 33; c < 127; ++c) {
+            clear_to_color(pad, makecol32(0, 0, 0));
+            const char text[2] = {static_cast<char>(c), 0};
             textout_ex(pad, font, text, 0, 0, white, -1);
-            ink[code] = cell(pad, 0, 0, white);
+            ink[c] = cell([&](int x, int y) { return getpixel(pad, x, y) == white; }, 0, 0);
         }
         destroy_bitmap(pad);
         return ink;
     }();
-    return glyphs[static_cast<unsigned char>(c)];
+    return glyphs[code];
 }
 
 }  // namespace
 
-std::string read_text(BITMAP* picture, int x, int y, int pitch, int count, int colour) {
+std::string read_text(const Ink& ink, int x, int y, int pitch, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) {
-        const unsigned long long ink = cell(picture, x + pitch * i, y, colour);
-        char match = ink == 0 ? ' ' : '?';
-        for (char c = 33; ink != 0 && c < 127; ++c) {
-            if (glyph(c) == ink) match = c;
+        const unsigned long long shown = cell(ink, x + pitch * i, y);
+        char match = shown == 0 ? ' ' : '?';
+        for (int c = 33; shown != 0 && c < 127; ++c) {
+            if (glyph(c) == shown) match = static_cast<char>(c);
         }
         text += match;
     }
     return text;
+}
+
+std::string read_text(BITMAP* picture, int x, int y, int pitch, int count, int colour) {
+    return read_text([&](int px, int py) { return same(picture, px, py, colour); }, x, y, pitch, count);
 }
 
 bool has_colour(BITMAP* picture, int left, int top, int width, int height, int colour) {

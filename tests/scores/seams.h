@@ -27,8 +27,8 @@ extern std::function<void(unsigned)> onRest;
 // One press as the name entry meets it: the keys held at that moment (Space,
 // Backspace, Enter) and what the keyboard buffer then holds, oldest first.
 struct Press {
-    std::vector<int> held;        // KEY_SPACE, KEY_BACKSPACE, KEY_ENTER
-    std::vector<int> buffered;    // readkey() values: (scancode << 8) | character
+    std::vector<int> held;      // KEY_SPACE, KEY_BACKSPACE, KEY_ENTER
+    std::vector<int> buffered;  // readkey() values: (scancode << 8) | character
 };
 // Delivered one at a time, each once the buffer is empty. When the script runs
 // out, Enter ends the entry and `scriptOverrun` is set.

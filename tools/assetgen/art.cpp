@@ -27,12 +27,14 @@ void paint_balloon(Canvas& canvas, float x, float y, float s, const BalloonTones
     float px = cx, py = stringTop;
     for (int i = 1; i <= 16; ++i) {
         const float t = i / 16.0f;
-        const float nx = cx + 3.5f * s * std::sin(t * 6.2832f), ny = stringTop + t * (stringBottom - stringTop);
+        const float nx = cx + 3.5f * s * std::sin(t * 6.2832f),
+                    ny = stringTop + t * (stringBottom - stringTop);
         string.push_back(capsule(px, py, nx, ny, 0.9f * s));
         px = nx, py = ny;
     }
     fill(canvas, united(string), rgb(70, 70, 84));
-    fill(canvas, polygon({{cx - 5.5f * s, bottom + 6 * s}, {cx + 5.5f * s, bottom + 6 * s}, {cx, bottom - 4 * s}}),
+    fill(canvas,
+         polygon({{cx - 5.5f * s, bottom + 6 * s}, {cx + 5.5f * s, bottom + 6 * s}, {cx, bottom - 4 * s}}),
          tones.rim);
 
     const Shape body = balloon_body(cx, cy, rx, ry);
@@ -47,10 +49,29 @@ void paint_balloon(Canvas& canvas, float x, float y, float s, const BalloonTones
     fill(canvas, circle(cx - 4 * s, cy - 31 * s, 3 * s), shine);
 }
 
+void paint_crosshair(Canvas& canvas, float cx, float cy, float s) {
+    const float gap = 9 * s, reachX = (crosshair::WIDTH / 2.0f - 1) * s,
+                reachY = (crosshair::HEIGHT / 2.0f - 1) * s;
+    auto arms = [&](float halfWidth) {
+        return united({capsule(cx - reachX, cy, cx - gap, cy, halfWidth),
+                       capsule(cx + gap, cy, cx + reachX, cy, halfWidth),
+                       capsule(cx, cy - reachY, cx, cy - gap, halfWidth),
+                       capsule(cx, cy + gap, cx, cy + reachY, halfWidth)});
+    };
+    const Colour dark = rgb(34, 20, 44), red = rgb(240, 34, 34);
+    fill(canvas, arms(2.6f * s), dark);
+    fill(canvas, ring(cx, cy, 14 * s, 22.5f * s), dark);
+    fill(canvas, circle(cx, cy, 3.6f * s), dark);
+    fill(canvas, arms(1.3f * s), rgb(255, 255, 255));
+    fill(canvas, ring(cx, cy, 15.3f * s, 21.2f * s), red);
+    fill(canvas, circle(cx, cy, 2.3f * s), red);
+}
+
 void paint_cloud(Canvas& canvas, float x, float y, float s) {
-    const Shape cloud = united({circle(x + 30 * s, y + 34 * s, 22 * s), circle(x + 62 * s, y + 24 * s, 26 * s),
-                                circle(x + 96 * s, y + 32 * s, 21 * s), circle(x + 120 * s, y + 42 * s, 14 * s),
-                                rounded_rect(x + 8 * s, y + 34 * s, x + 134 * s, y + 56 * s, 11 * s)});
+    const Shape cloud =
+        united({circle(x + 30 * s, y + 34 * s, 22 * s), circle(x + 62 * s, y + 24 * s, 26 * s),
+                circle(x + 96 * s, y + 32 * s, 21 * s), circle(x + 120 * s, y + 42 * s, 14 * s),
+                rounded_rect(x + 8 * s, y + 34 * s, x + 134 * s, y + 56 * s, 11 * s)});
     fill(canvas, cloud, tone::CLOUD_SHADE);
     fill(canvas, intersected(cloud, shifted(cloud, 0, -5 * s)), tone::CLOUD);
 }
@@ -82,11 +103,9 @@ void draw_title(Canvas& canvas, const std::string& text, int size, int centreX, 
     const TextStyle style{size, tone::GOLD, tone::EMBER, std::max(3, size / 14)};
     const Label label = make_label(text, style);
     const int x = centreX - label.width() / 2;
-    const TextStyle shadow{size, tone::NAVY, tone::NAVY, style.outlineWidth};
-    Canvas& c = canvas;
     for (int row = 0; row < label.height(); ++row) {
         for (int col = 0; col < label.width(); ++col) {
-            blend(c, x + col + 4, top + row + 5, shadow.fill, 0.45f * label.outline.at(col, row));
+            blend(canvas, x + col + 4, top + row + 5, tone::NAVY, 0.45f * label.outline.at(col, row));
         }
     }
     draw_label(canvas, label, style, x, top);

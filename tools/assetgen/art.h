@@ -36,8 +36,18 @@ inline constexpr int BODY_HEIGHT = 91;
 inline constexpr int HEIGHT = 130;
 }  // namespace balloon
 
+namespace crosshair {
+// The hit test takes the crosshair picture's top-left corner, and a balloon is
+// hit from 40 px left of it to 30 px right and from 30 px above to 60 px below:
+// with the aim point at (40, 30) that is exactly the balloon's 71 x 91 body.
+inline constexpr int WIDTH = 81, HEIGHT = 61;
+inline constexpr int AIM_X = 40, AIM_Y = 30;
+}  // namespace crosshair
+
 // A balloon whose picture's top-left corner is at (x, y).
 void paint_balloon(Canvas& canvas, float x, float y, float scale, const BalloonTones& tones);
+// The sight centred on (cx, cy); at scale 1 its arms span the whole 81 x 61 picture.
+void paint_crosshair(Canvas& canvas, float cx, float cy, float scale);
 void paint_cloud(Canvas& canvas, float x, float y, float scale);
 
 // The flat-toned sky with sun and hills that every screen shares; clouds are

@@ -29,9 +29,8 @@ std::vector<Rgb> median_cut(std::vector<Weighted> colours) {
     auto spread = [](const std::vector<Weighted>& box, int& channel) {
         int widest = -1;
         for (int c = 0; c < 3; ++c) {
-            auto [lo, hi] = std::minmax_element(box.begin(), box.end(), [c](auto& a, auto& b) {
-                return a.colour[c] < b.colour[c];
-            });
+            auto [lo, hi] = std::minmax_element(box.begin(), box.end(),
+                                                [c](auto& a, auto& b) { return a.colour[c] < b.colour[c]; });
             const int range = hi->colour[c] - lo->colour[c];
             if (range > widest) widest = range, channel = c;
         }
@@ -124,9 +123,7 @@ void put16(std::vector<std::uint8_t>& out, unsigned v) {
     out.push_back(v & 0xFF), out.push_back((v >> 8) & 0xFF);
 }
 
-void put32(std::vector<std::uint8_t>& out, unsigned v) {
-    put16(out, v & 0xFFFF), put16(out, v >> 16);
-}
+void put32(std::vector<std::uint8_t>& out, unsigned v) { put16(out, v & 0xFFFF), put16(out, v >> 16); }
 
 }  // namespace
 
@@ -140,8 +137,9 @@ void write_bmp(const std::string& gameDir, const char* stored, const Canvas& can
         masked[i] = p.alpha < 0.5f;
         if (masked[i]) continue;
         const Colour c = mix(backdrop, p.colour, p.alpha);
-        flat[i] = off_mask({std::clamp(int(std::lround(c.r)), 0, 255), std::clamp(int(std::lround(c.g)), 0, 255),
-                            std::clamp(int(std::lround(c.b)), 0, 255)});
+        flat[i] =
+            off_mask({std::clamp(int(std::lround(c.r)), 0, 255), std::clamp(int(std::lround(c.g)), 0, 255),
+                      std::clamp(int(std::lround(c.b)), 0, 255)});
         ++counts[flat[i]];
     }
     std::vector<Weighted> colours;
@@ -181,7 +179,8 @@ void write_bmp(const std::string& gameDir, const char* stored, const Canvas& can
     put32(file, unsigned(pixels.size()));
     put32(file, 2835), put32(file, 2835);  // 72 dpi
     put32(file, 256), put32(file, 0);
-    for (const Rgb& c : palette) file.push_back(c[2]), file.push_back(c[1]), file.push_back(c[0]), file.push_back(0);
+    for (const Rgb& c : palette)
+        file.push_back(c[2]), file.push_back(c[1]), file.push_back(c[0]), file.push_back(0);
     file.insert(file.end(), pixels.begin(), pixels.end());
 
     const std::string path = gameDir + "/" + platform_path(stored);

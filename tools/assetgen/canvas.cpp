@@ -33,7 +33,8 @@ void blend(Canvas& canvas, int x, int y, Colour colour, float coverage) {
 
 void cut(Canvas& canvas, int left, int top, int right, int bottom) {
     for (int y = std::max(top, 0); y <= std::min(bottom, canvas.height - 1); ++y) {
-        for (int x = std::max(left, 0); x <= std::min(right, canvas.width - 1); ++x) canvas.at(x, y).alpha = 0;
+        for (int x = std::max(left, 0); x <= std::min(right, canvas.width - 1); ++x)
+            canvas.at(x, y).alpha = 0;
     }
 }
 
@@ -77,7 +78,8 @@ Shape rounded_rect(float left, float top, float right, float bottom, float radiu
 Shape polygon(std::vector<std::pair<float, float>> corners) {
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     for (auto [x, y] : corners) {
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+        bottom = std::max(bottom, y);
     }
     return {left, top, right, bottom, [corners](float x, float y) {
                 bool in = false;  // even-odd crossing test
@@ -107,11 +109,8 @@ Shape united(std::vector<Shape> parts) {
 
 Shape intersected(Shape a, Shape b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom), [a, b](float x, float y) { return a.inside(x, y) && b.inside(x, y); }};
-}
-
-Shape subtracted(Shape a, Shape b) {
-    return {a.left, a.top, a.right, a.bottom, [a, b](float x, float y) { return a.inside(x, y) && !b.inside(x, y); }};
+            std::min(a.bottom, b.bottom),
+            [a, b](float x, float y) { return a.inside(x, y) && b.inside(x, y); }};
 }
 
 Shape shifted(Shape shape, float dx, float dy) {

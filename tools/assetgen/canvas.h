@@ -24,7 +24,7 @@ struct Canvas {
     const Pixel& at(int x, int y) const { return pixels[y * width + x]; }
 };
 
-Canvas make_canvas(int width, int height);  // fully see-through
+Canvas make_canvas(int width, int height);                           // fully see-through
 void fill_rows(Canvas& canvas, int top, int bottom, Colour colour);  // opaque, rows top to bottom - 1
 // Lays `colour` with the given coverage over the pixel (source over).
 void blend(Canvas& canvas, int x, int y, Colour colour, float coverage);
@@ -45,7 +45,6 @@ Shape rounded_rect(float left, float top, float right, float bottom, float radiu
 Shape polygon(std::vector<std::pair<float, float>> corners);
 Shape united(std::vector<Shape> parts);
 Shape intersected(Shape a, Shape b);
-Shape subtracted(Shape a, Shape b);
 Shape shifted(Shape shape, float dx, float dy);
 
 using Paint = std::function<Colour(float x, float y)>;

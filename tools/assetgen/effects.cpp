@@ -16,26 +16,30 @@ Wave menu_click() {
     for (std::size_t i = 0; i < wave.size(); ++i) {
         const double t = time_of(i);
         const double pitch = glide(t, 1300.0, 1900.0, 0.03);
-        wave[i] = envelope(t, 0.002, 0.016, length) * (sine(tone, pitch) + 0.3f * sine(overtone, 2.0 * pitch));
+        wave[i] =
+            envelope(t, 0.002, 0.016, length) * (sine(tone, pitch) + 0.3f * sine(overtone, 2.0 * pitch));
     }
     normalize(wave, 0.7f);
     return wave;
 }
 
 // Shot: a soft cork "pff". It is started for every balloon in the air on every
-// frame the button is held, so it stays short, round at the start and low in
-// level: six overlapping copies must blend into a purr, not clip or click.
+// frame the button is held, so it ends within one frame (the copies of one frame
+// are gone before the next frame's start: six at most), rises roundly and stays
+// low in level: the copies must blend into a purr, not clip or click.
 Wave shot() {
-    const double length = 0.085;
+    const double length = 0.05;
     Wave wave = make_wave(length);
     Noise noise{0x5eed0001u};
-    LowPass air;
+    LowPass air, softer;
     Oscillator thump;
     for (std::size_t i = 0; i < wave.size(); ++i) {
         const double t = time_of(i);
-        const float puff = low_pass(air, white(noise), glide(t, 2600.0, 700.0, length));
-        const float body = sine(thump, glide(t, 210.0, 90.0, 0.05));
-        wave[i] = envelope(t, 0.008, 0.022, length) * (1.6f * puff + 0.5f * body);
+        const double cutoff = glide(t, 2200.0, 600.0, length);
+        // Two filter stages: a dull "pff", no hiss to pile up when copies overlap.
+        const float puff = low_pass(softer, low_pass(air, white(noise), cutoff), cutoff);
+        const float body = sine(thump, glide(t, 210.0, 90.0, 0.035));
+        wave[i] = envelope(t, 0.006, 0.014, length) * (2.4f * puff + 0.5f * body);
     }
     normalize(wave, 0.55f);
     return wave;
@@ -61,7 +65,7 @@ Wave balloon_pop() {
         const float crack = hiss - low_pass(dull, hiss, 1500.0);  // only the bright part of the noise
         float sum = envelope(t, 0.0008, 0.012, 0.08) * 0.9f * crack;
         sum += envelope(t, 0.002, 0.045, 0.16) * 0.8f * sine(bloop, glide(t, 950.0, 280.0, 0.08));
-        sum += 0.45f * bell(sparkle1Low, sparkle1High, t, 0.05, 1567.98);   // G6
+        sum += 0.45f * bell(sparkle1Low, sparkle1High, t, 0.05, 1567.98);  // G6
         sum += 0.45f * bell(sparkle2Low, sparkle2High, t, 0.13, 2093.00);  // C7
         wave[i] = sum;
     }
@@ -81,8 +85,8 @@ Wave explosion() {
         const double cutoff = glide(t, 3200.0, 160.0, 0.6);
         const float roar = low_pass(rumbleSmooth, low_pass(rumble, white(noise), cutoff), cutoff);
         const float drop = sine(boom, glide(t, 120.0, 38.0, 0.35));
-        const float sum = envelope(t, 0.004, 0.22, length) * 2.2f * roar +
-                          envelope(t, 0.003, 0.18, length) * 0.9f * drop;
+        const float sum =
+            envelope(t, 0.004, 0.22, length) * 2.2f * roar + envelope(t, 0.003, 0.18, length) * 0.9f * drop;
         wave[i] = std::tanh(1.8f * sum);  // soft saturation for punch without hard clipping
     }
     normalize(wave, 0.9f);
@@ -98,8 +102,8 @@ Wave refusal() {
         const double t = time_of(i);
         const bool second = t >= 0.085;
         const double pitch = second ? 311.13 : 415.30;  // E flat 4 after A flat 4
-        const float level = second ? envelope(t - 0.085, 0.003, 0.06, length - 0.085)
-                                   : envelope(t, 0.003, 0.05, 0.085);
+        const float level =
+            second ? envelope(t - 0.085, 0.003, 0.06, length - 0.085) : envelope(t, 0.003, 0.05, 0.085);
         wave[i] = level * soft_square(voice, pitch);
     }
     normalize(wave, 0.7f);

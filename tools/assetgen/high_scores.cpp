@@ -12,10 +12,9 @@ struct Entry {
     int score;
 };
 
-constexpr Entry FRESH_TABLE[10] = {{"MARIA.....", 300}, {"JOAO......", 250}, {"ANA.......", 200},
-                                   {"PEDRO.....", 160}, {"JULIA.....", 120}, {"LUCAS.....", 90},
-                                   {"BIA.......", 60},  {"RAFA......", 40},  {"TETE......", 20},
-                                   {"ZECA......", 10}};
+constexpr Entry FRESH_TABLE[10] = {
+    {"MARIA.....", 300}, {"JOAO......", 250}, {"ANA.......", 200}, {"PEDRO.....", 160}, {"JULIA.....", 120},
+    {"LUCAS.....", 90},  {"BIA.......", 60},  {"RAFA......", 40},  {"TETE......", 20},  {"ZECA......", 10}};
 
 }  // namespace
 

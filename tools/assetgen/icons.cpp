@@ -1,4 +1,4 @@
-// The desktop icon: the red balloon, with real transparency, as PNGs.
+// The desktop icon: a green balloon in the red crosshair, with real transparency, as PNGs.
 #include <png.h>
 
 #include <algorithm>
@@ -31,7 +31,8 @@ void write_png(const std::string& file, const Canvas& canvas) {
         for (int x = 0; x < canvas.width; ++x) {
             const Pixel& p = canvas.at(x, y);
             png_byte* q = &row[std::size_t(x) * 4];
-            q[0] = byte(p.colour.r), q[1] = byte(p.colour.g), q[2] = byte(p.colour.b), q[3] = byte(p.alpha * 255);
+            q[0] = byte(p.colour.r), q[1] = byte(p.colour.g), q[2] = byte(p.colour.b),
+            q[3] = byte(p.alpha * 255);
         }
         png_write_row(png, row.data());
     }
@@ -45,11 +46,14 @@ void write_png(const std::string& file, const Canvas& canvas) {
 void write_icons(const std::string& iconDir) {
     for (int size : {48, 128, 256}) {
         const std::string n = std::to_string(size);
-        const std::filesystem::path folder = std::filesystem::path(iconDir) / "hicolor" / (n + "x" + n) / "apps";
+        const std::filesystem::path folder =
+            std::filesystem::path(iconDir) / "hicolor" / (n + "x" + n) / "apps";
         std::filesystem::create_directories(folder);
         Canvas canvas = make_canvas(size, size);
         const float scale = size / (balloon::HEIGHT + 4.0f);
-        paint_balloon(canvas, (size - balloon::WIDTH * scale) / 2, 2 * scale, scale, balloon::RED);
+        paint_balloon(canvas, (size - balloon::WIDTH * scale) / 2 - 8 * scale, 2 * scale, scale,
+                      balloon::GREEN);
+        paint_crosshair(canvas, size * 0.66f, size * 0.6f, scale * 0.9f);
         write_png((folder / "tiro-ao-balao.png").string(), canvas);
     }
 }

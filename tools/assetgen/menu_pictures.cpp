@@ -34,7 +34,8 @@ void write_entries(const std::string& gameDir) {
     TextStyle style{40, tone::GOLD, tone::EMBER, 2};
     int size = style.size;
     for (const MenuEntry& entry : ENTRIES) {
-        size = std::min(size, fitted(entry.text, style, entry_width(entry) - (TEXT_LEFT - entry.x), ENTRY_HEIGHT).size);
+        size = std::min(
+            size, fitted(entry.text, style, entry_width(entry) - (TEXT_LEFT - entry.x), ENTRY_HEIGHT).size);
     }
     style.size = size;
     const int baseline = ENTRY_HEIGHT / 2 + size * 7 / 20;  // capitals centred in the box
@@ -65,7 +66,8 @@ void write_background(const std::string& gameDir) {
     // A frame around the see-through panel in which the box and the entries show.
     fill(canvas, rounded_rect(BOX_LEFT - 18, PANEL_TOP - 18, BOX_RIGHT + 18, PANEL_BOTTOM + 18, 20),
          tone::PANEL_RIM);
-    fill(canvas, rounded_rect(BOX_LEFT - 13, PANEL_TOP - 13, BOX_RIGHT + 13, PANEL_BOTTOM + 13, 16), tone::NAVY);
+    fill(canvas, rounded_rect(BOX_LEFT - 13, PANEL_TOP - 13, BOX_RIGHT + 13, PANEL_BOTTOM + 13, 16),
+         tone::NAVY);
     cut(canvas, BOX_LEFT, PANEL_TOP, BOX_RIGHT, PANEL_BOTTOM);
     const TextStyle hint{24, rgb(255, 255, 255), tone::NAVY, 3};
     const Label label = make_label("Use as setas e Enter", hint);

@@ -5,14 +5,13 @@
 #include <cstring>
 #include <sstream>
 
-namespace {
-
-// A malformed score is a fault in the generator: stop the build rather than write a wrong tune.
 void require(bool ok, const std::string& what) {
     if (ok) return;
     std::fprintf(stderr, "assetgen: bad score: %s\n", what.c_str());
     std::exit(1);
 }
+
+namespace {
 
 std::vector<std::string> tokens(const std::string& text) {
     std::istringstream in(text);
@@ -35,16 +34,22 @@ int pitch_class(const std::string& name, std::size_t& used) {
 }
 
 Chord parse_chord(const std::string& name) {
+    struct Quality {
+        const char* suffix;
+        std::vector<int> intervals;
+    };
+    static const Quality qualities[] = {{"", {0, 4, 7}},
+                                        {"m", {0, 3, 7}},
+                                        {"7", {0, 4, 7, 10}},
+                                        {"m7", {0, 3, 7, 10}},
+                                        {"maj7", {0, 4, 7, 11}}};
     std::size_t used = 0;
-    Chord chord{pitch_class(name, used), {}};
-    const std::string quality = name.substr(used);
-    if (quality.empty()) chord.intervals = {0, 4, 7};
-    else if (quality == "m") chord.intervals = {0, 3, 7};
-    else if (quality == "7") chord.intervals = {0, 4, 7, 10};
-    else if (quality == "m7") chord.intervals = {0, 3, 7, 10};
-    else if (quality == "maj7") chord.intervals = {0, 4, 7, 11};
-    else require(false, "chord " + name);
-    return chord;
+    const int root = pitch_class(name, used);
+    for (const Quality& quality : qualities) {
+        if (name.compare(used, std::string::npos, quality.suffix) == 0) return Chord{root, quality.intervals};
+    }
+    require(false, "chord " + name);
+    return {};
 }
 
 int key_of(const std::string& name) {
@@ -65,24 +70,28 @@ std::vector<int> keys_for(char step, const Chord& chord, int low) {
             for (int interval : chord.intervals) keys.push_back(low + (root + interval - low) % 12);
             return keys;
         }
-        case '1': return {root};
-        case '3': return {root + chord.intervals[1]};
-        case '5': return {root + chord.intervals[2]};
-        case '7': return {root + (chord.intervals.size() > 3 ? chord.intervals[3] : 12)};
-        case '8': return {root + 12};
+        case '1':
+            return {root};
+        case '3':
+            return {root + chord.intervals[1]};
+        case '5':
+            return {root + chord.intervals[2]};
+        case '7':
+            return {root + (chord.intervals.size() > 3 ? chord.intervals[3] : 12)};
+        case '8':
+            return {root + 12};
     }
     require(false, std::string("pattern step ") + step);
     return {};
 }
 
 int drum_velocity(char step) {
-    switch (step) {
-        case 'X': return 118;
-        case 'x': return 96;
-        case 'o': return 66;
-        case 'g': return 42;
-    }
-    return 0;
+    if (step == '.') return 0;
+    static const char levels[] = "Xxog";
+    static const int velocities[] = {118, 96, 66, 42};
+    const char* level = std::strchr(levels, step);
+    require(level != nullptr && step != '\0', std::string("drum step ") + step);
+    return velocities[level - levels];
 }
 
 // Beats speak a little louder than the steps between them.
@@ -143,7 +152,9 @@ void add_drums(MidiTrack& track, uint32_t barStart, const std::vector<DrumLine>&
         require(std::strlen(line.steps) == STEPS_PER_BAR, std::string("drum line ") + line.steps);
         for (int step = 0; step < STEPS_PER_BAR; ++step) {
             const int velocity = drum_velocity(line.steps[step]);
-            if (velocity > 0) add_note(track, DRUM_CHANNEL, barStart + step * STEP, STEP / 2, line.key, velocity);
+            if (velocity > 0) {
+                add_note(track, DRUM_CHANNEL, barStart + step * STEP, STEP / 2, line.key, velocity);
+            }
         }
     }
 }

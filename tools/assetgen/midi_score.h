@@ -8,6 +8,10 @@
 
 #include "midi_writer.h"
 
+// A malformed score is a fault in the generator: prints `what` and stops the
+// build rather than write a wrong tune.
+void require(bool ok, const std::string& what);
+
 // The grid: sixteenth notes, sixteen to the 4/4 bar.
 constexpr int TICKS_PER_QUARTER = 96;
 constexpr uint32_t STEP = TICKS_PER_QUARTER / 4;

@@ -60,17 +60,19 @@ Bytes track_body(const MidiTrack& track, uint32_t endTick) {
 }  // namespace
 
 void add_program(MidiTrack& track, int channel, int program) {
-    track.events.push_back({0, static_cast<unsigned char>(0xc0 | channel), static_cast<unsigned char>(program), 0});
+    track.events.push_back(
+        {0, static_cast<unsigned char>(0xc0 | channel), static_cast<unsigned char>(program), 0});
 }
 
 void add_controller(MidiTrack& track, int channel, int controller, int value) {
-    track.events.push_back({0, static_cast<unsigned char>(0xb0 | channel), static_cast<unsigned char>(controller),
-                            static_cast<unsigned char>(value)});
+    track.events.push_back({0, static_cast<unsigned char>(0xb0 | channel),
+                            static_cast<unsigned char>(controller), static_cast<unsigned char>(value)});
 }
 
 void add_note(MidiTrack& track, int channel, uint32_t tick, uint32_t length, int key, int velocity) {
     const auto k = static_cast<unsigned char>(key);
-    track.events.push_back({tick, static_cast<unsigned char>(0x90 | channel), k, static_cast<unsigned char>(velocity)});
+    track.events.push_back(
+        {tick, static_cast<unsigned char>(0x90 | channel), k, static_cast<unsigned char>(velocity)});
     track.events.push_back({tick + length, static_cast<unsigned char>(0x80 | channel), k, 0});
 }
 

@@ -17,16 +17,19 @@ namespace {
 // digits share one cell and one baseline.
 constexpr int DIGIT_X[10] = {305, 305, 305, 307, 307, 308, 306, 305, 303, 305};
 constexpr int DIGIT_Y[10] = {252, 250, 251, 252, 252, 252, 250, 250, 252, 252};
+constexpr int LEFTMOST_X = 303, TOPMOST_Y = 250;  // of all the digits' stamp positions
 constexpr int CELL_LEFT = 308, CELL_WIDTH = 20, INK_TOP = 254, DIGIT_INK_HEIGHT = 34;
 constexpr float CAPTION_CONDENSE = 0.88f;
-constexpr int CAPTION_1_X = 100, CAPTION_1_Y = 245, CAPTION_2_X = 400, CAPTION_2_Y = 255;
+// The captions' stamp positions: (100, 245) and (400, 255).
+constexpr int CAPTION_1_X = 100, CAPTION_1_Y = 245, CAPTION_2_Y = 255;
 // The cream ribbon under the score line, the colour its pictures fade into.
 constexpr int RIBBON_LEFT = 70, RIBBON_TOP = 222, RIBBON_RIGHT = 560, RIBBON_BOTTOM = 308;
 
 void write_digits(const std::string& gameDir, int& baseline) {
     TextStyle style{60, tone::GOLD, tone::EMBER, 2, 0.7f};  // tall, narrow digits fill the 22-px columns
     for (int d = 0; d < 10; ++d) {
-        style.size = std::min(style.size, fitted(std::to_string(d), style, CELL_WIDTH, DIGIT_INK_HEIGHT).size);
+        style.size =
+            std::min(style.size, fitted(std::to_string(d), style, CELL_WIDTH, DIGIT_INK_HEIGHT).size);
     }
     int ascent = 0;
     for (int d = 0; d < 10; ++d) ascent = std::max(ascent, make_label(std::to_string(d), style).baseline());
@@ -35,7 +38,8 @@ void write_digits(const std::string& gameDir, int& baseline) {
         const Label label = make_label(std::to_string(d), style);
         const int x = CELL_LEFT - DIGIT_X[d] + (CELL_WIDTH - label.width()) / 2;
         const int y = baseline - DIGIT_Y[d] - label.baseline();
-        Canvas canvas = make_canvas(CELL_LEFT - 303 + CELL_WIDTH + 1, INK_TOP - 250 + DIGIT_INK_HEIGHT + 4);
+        Canvas canvas =
+            make_canvas(CELL_LEFT - LEFTMOST_X + CELL_WIDTH + 1, INK_TOP - TOPMOST_Y + DIGIT_INK_HEIGHT + 4);
         draw_label(canvas, label, style, x, y);
         write_bmp(gameDir, path::DIGIT[d], canvas, tone::CREAM);
     }
@@ -46,7 +50,8 @@ void write_caption(const std::string& gameDir, const char* file, const std::stri
                    int top, int baseline) {
     const TextStyle style{size, tone::NAVY, tone::NAVY, 0, CAPTION_CONDENSE};
     const Label label = make_label(text, style);
-    Canvas canvas = make_canvas(std::min(width, label.width() + 2), label.height() + baseline - top);
+    Canvas canvas =
+        make_canvas(std::min(width, label.width() + 2), baseline - top + label.height() - label.baseline());
     draw_label(canvas, label, style, 1, baseline - top - label.baseline());
     write_bmp(gameDir, file, canvas, tone::CREAM);
 }
@@ -54,7 +59,8 @@ void write_caption(const std::string& gameDir, const char* file, const std::stri
 void write_captions(const std::string& gameDir, int baseline) {
     const std::string lead = "Sua pontuação foi";
     // The first caption ends before the first digit; neither rises above its picture's top.
-    TextStyle style = fitted(lead, {40, tone::NAVY, tone::NAVY, 0, CAPTION_CONDENSE}, CELL_LEFT - 5 - CAPTION_1_X, 56);
+    TextStyle style =
+        fitted(lead, {40, tone::NAVY, tone::NAVY, 0, CAPTION_CONDENSE}, CELL_LEFT - 5 - CAPTION_1_X, 56);
     while (make_label("pontos", style).baseline() > baseline - CAPTION_2_Y) --style.size;
     write_caption(gameDir, path::POINTS_CAPTION_1, lead, style.size, CELL_LEFT - 5 - CAPTION_1_X, CAPTION_1_Y,
                   baseline);
@@ -68,7 +74,8 @@ void write_points_background(const std::string& gameDir) {
     paint_cloud(canvas, 520, 150, 0.7f);
     paint_cloud(canvas, 330, 380, 0.7f);
     draw_title(canvas, "Fim de jogo!", 84, 400, 40);
-    fill(canvas, rounded_rect(RIBBON_LEFT - 5, RIBBON_TOP - 5, RIBBON_RIGHT + 5, RIBBON_BOTTOM + 5, 22), tone::NAVY);
+    fill(canvas, rounded_rect(RIBBON_LEFT - 5, RIBBON_TOP - 5, RIBBON_RIGHT + 5, RIBBON_BOTTOM + 5, 22),
+         tone::NAVY);
     fill(canvas, rounded_rect(RIBBON_LEFT, RIBBON_TOP, RIBBON_RIGHT, RIBBON_BOTTOM, 18), tone::CREAM);
     paint_balloon(canvas, 620, 250, 1.15f, balloon::RED);
     paint_balloon(canvas, 700, 330, 0.85f, balloon::GREEN);
@@ -110,6 +117,11 @@ void write_records_background(const std::string& gameDir) {
     paint_star(canvas, 170, 220, 22);
     paint_star(canvas, 630, 220, 22);
     paint_panel(canvas, 208, 184, 526, 424);  // the ten rows, x 230 to about 470, y 200 to 408
+    // Column heads over the names (from x 230) and the scores (after the dots from x 330).
+    const TextStyle head{26, rgb(255, 255, 255), tone::NAVY, 3};
+    draw_label(canvas, make_label("Nome", head), head, 226, 146);
+    const Label points = make_label("Pontos", head);
+    draw_label(canvas, points, head, 470 - points.width() / 2, 146);
     paint_panel(canvas, 216, 540, 526, 568);  // the notice and the prompt at (230, 550)
     write_bmp(gameDir, path::RECORDS_BACKGROUND, canvas, tone::SKY_MID);
 }

@@ -121,7 +121,8 @@ Mask dilated(const Mask& mask, int radius) {
             for (int dy = -radius - 1; dy <= radius + 1; ++dy) {
                 for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
                     // Soft disc edge keeps the outline's rim smooth.
-                    const float reach = std::clamp(radius + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
+                    const float reach =
+                        std::clamp(radius + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
                     best = std::max(best, reach * mask.at(x - radius + dx, y - radius + dy));
                 }
             }
@@ -142,7 +143,8 @@ void draw_label(Canvas& canvas, const Label& label, const TextStyle& style, int 
     const int inset = (label.outline.width - label.fill.width) / 2;
     for (int row = 0; row < label.outline.height; ++row) {
         for (int col = 0; col < label.outline.width; ++col) {
-            if (style.outlineWidth > 0) blend(canvas, x + col, y + row, style.outline, label.outline.at(col, row));
+            if (style.outlineWidth > 0)
+                blend(canvas, x + col, y + row, style.outline, label.outline.at(col, row));
             blend(canvas, x + col, y + row, style.fill, label.fill.at(col - inset, row - inset));
         }
     }

@@ -1,8 +1,8 @@
 // The three tunes, our own, in one bright toy-band sound: the menu's bouncy
 // march, the play field's quick chase and a gentle, smiling tune for the end of
 // a game and the records. Each is a loop of whole bars that leads back into its start.
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "generator.h"
 #include "midi_score.h"
@@ -40,11 +40,11 @@ enum Drum {
 };
 
 struct Section {
-    std::string chords;   // chord chart, one token per bar
-    std::string melody;   // lead line over the whole section
-    std::string counter;  // second voice over the whole section, empty where it rests
-    std::string harmony;  // one-bar pattern
-    std::string bass;     // one-bar pattern
+    std::string chords;            // chord chart, one token per bar
+    std::string melody;            // lead line over the whole section
+    std::string counter;           // second voice over the whole section, empty where it rests
+    std::string harmony;           // one-bar pattern
+    std::string bass;              // one-bar pattern
     std::vector<DrumLine> groove;  // every bar but the last
     std::vector<DrumLine> fill;    // the last bar, leading into the next section
     bool crash;                    // a cymbal marks the section's first beat
@@ -57,7 +57,7 @@ struct Tune {
     std::vector<Section> sections;
 };
 
-// One track per part: channel, program slot, level and place in the stereo field.
+// One track per part: its channel, level, place in the stereo field and touch.
 struct Part {
     int channel;
     int volume;
@@ -71,15 +71,9 @@ constexpr Part HARMONY{2, 80, 38, 72, 55};
 constexpr Part BASS{3, 104, 64, 96, 36};
 constexpr Part DRUMS{DRUM_CHANNEL, 88, 64, 0, 0};
 
-void require(bool ok, const char* file, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "assetgen: %s: %s\n", file, what);
-    std::exit(1);
-}
-
 MidiTrack part_track(const Part& part, int program) {
     MidiTrack track;
-
+    if (part.channel != DRUM_CHANNEL) add_program(track, part.channel, program);
     add_controller(track, part.channel, 7, part.volume);
     add_controller(track, part.channel, 10, part.pan);
     return track;
@@ -96,10 +90,11 @@ void write_tune(const std::string& gameDir, const Tune& tune) {
         const std::vector<Chord> halves = parse_chords(section.chords);
         const int bars = static_cast<int>(halves.size() / 2);
         const int steps = bars * STEPS_PER_BAR;
-        require(add_line(melody, MELODY.channel, start, section.melody, MELODY.velocity) == steps, tune.file,
-                "melody and chords differ in length");
+        require(add_line(melody, MELODY.channel, start, section.melody, MELODY.velocity) == steps,
+                std::string(tune.file) + ": melody and chords differ in length");
         const int counterSteps = add_line(counter, COUNTER.channel, start, section.counter, COUNTER.velocity);
-        require(counterSteps == 0 || counterSteps == steps, tune.file, "counter and chords differ in length");
+        require(counterSteps == 0 || counterSteps == steps,
+                std::string(tune.file) + ": counter and chords differ in length");
         add_pattern(harmony, HARMONY.channel, start, section.harmony, halves, HARMONY.low, HARMONY.velocity);
         add_pattern(bass, BASS.channel, start, section.bass, halves, BASS.low, BASS.velocity);
         for (int bar = 0; bar < bars; ++bar) {
@@ -108,8 +103,8 @@ void write_tune(const std::string& gameDir, const Tune& tune) {
         if (section.crash) add_note(drums, DRUM_CHANNEL, start, STEP, CRASH, 100);
         start += bars * BAR;
     }
-    write_midi(gameDir, tune.file, TICKS_PER_QUARTER, tune.beatsPerMinute, {melody, counter, harmony, bass, drums},
-               start);
+    write_midi(gameDir, tune.file, TICKS_PER_QUARTER, tune.beatsPerMinute,
+               {melody, counter, harmony, bass, drums}, start);
 }
 
 // Menu: C major, an oom-pah tuba under piano off-beats, a xylophone tune.
@@ -188,12 +183,9 @@ Tune play_tune() {
                                          {SIDE_STICK, "....x.......x..."},
                                          {HAT, "x.o.x.o.x.o.x.o."},
                                          {TAMBOURINE, "..o...o...o...o."}};
-    const std::vector<DrumLine> fill = {{KICK, "x.....x.x......."},
-                                        {SNARE, "....x...xoxo...."},
-                                        {TOM_HIGH, "............x..."},
-                                        {TOM_MID, ".............x.."},
-                                        {TOM_LOW, "..............xx"},
-                                        {HAT, "x.o.x.o........."}};
+    const std::vector<DrumLine> fill = {{KICK, "x.....x.x......."},     {SNARE, "....x...xoxo...."},
+                                        {TOM_HIGH, "............x..."}, {TOM_MID, ".............x.."},
+                                        {TOM_LOW, "..............xx"},  {HAT, "x.o.x.o........."}};
     const std::string theme =
         "D5:2 r:1 D5:1 F#5:2 A5:2 r:2 A5:2 F#5:2 A5:2 "
         "B5:2 A5:2 F#5:2 D5:2 E5:4 F#5:4 "
@@ -248,7 +240,12 @@ Tune play_tune() {
                            light,
                            fill,
                            false};
-    return Tune{path::PLAY_TUNE, 152, SQUARE_LEAD, GLOCKENSPIEL, BRASS, SYNTH_BASS,
+    return Tune{path::PLAY_TUNE,
+                152,
+                SQUARE_LEAD,
+                GLOCKENSPIEL,
+                BRASS,
+                SYNTH_BASS,
                 {theme1, climb, theme2, breather}};
 }
 

@@ -1,0 +1,306 @@
+// The score screens in a private X server, driven as a person would: a lost
+// game, the points screen, a name typed into the table, Records from the menu,
+// and every message of the score screens with the game going on after it.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+#include "screen_text.h"
+#include "shell/catalogue.h"
+
+namespace {
+
+using e2e::Millis;
+using Clock = std::chrono::steady_clock;
+
+const e2e::Rgb kGrey{220, 220, 220};
+const e2e::Rgb kYellow{220, 220, 0};
+const e2e::Rgb kRed{255, 0, 0};
+const e2e::Rgb kBoxBlue{80, 80, 255};
+const char kFile[] = "docs/Register_File.dat";
+const std::string kPrompt = "pressione enter para continuar...";
+
+// Its lowest score is below 0, so the score of a game lost without a hit enters
+// the table, in its last row.
+const char kLowTable[] =
+    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......-10\n";
+
+// The font and the pictures are read through the library itself.
+void start_library() {
+    static const bool started = [] {
+        install_allegro(SYSTEM_NONE, &errno, std::atexit);
+        set_color_depth(32);
+        return true;
+    }();
+    (void)started;
+}
+
+std::string text(const e2e::Image& image, int x, int y, int count, e2e::Rgb colour, int pitch = 8) {
+    return read_text([&](int px, int py) { return image.at(px, py) == colour; }, x, y, pitch, count);
+}
+
+// A table row: the name's cells 10 px apart, then the score text.
+std::string row(const e2e::Image& image, int y, e2e::Rgb colour) {
+    return text(image, 230, y, 10, colour, 10) + "|" + text(image, 330, y, 16, colour);
+}
+
+bool points_shown(const e2e::Image& i) { return text(i, 50, 550, 33, kRed) == kPrompt; }
+bool table_shown(const e2e::Image& i) { return text(i, 230, 550, 33, kGrey) == kPrompt; }
+bool notice_shown(const e2e::Image& i) {
+    return text(i, 230, 550, 35, kGrey) == "Voce nao entrou para os recordes!!!";
+}
+bool box_at(const e2e::Image& i, int top) { return i.at(250, top + 20) == kBoxBlue; }
+
+bool has(const e2e::Image& i, int left, int top, int width, int height, e2e::Rgb colour) {
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            if (i.at(x, y) == colour) return true;
+        }
+    }
+    return false;
+}
+
+e2e::Rgb rgb(int pixel) {
+    return {static_cast<std::uint8_t>(getr32(pixel)), static_cast<std::uint8_t>(getg32(pixel)),
+            static_cast<std::uint8_t>(getb32(pixel))};
+}
+
+// A picture of the game folder, loaded as the game loads it.
+struct Picture {
+    explicit Picture(const e2e::GameDir& dir, const char* relative)
+        : bitmap(load_bitmap(dir.path(relative).c_str(), nullptr)) {}
+    ~Picture() {
+        if (bitmap) destroy_bitmap(bitmap);
+    }
+    // Whether the window shows the picture's every visible pixel with its
+    // top-left corner at (x, y); the rows from `skipTop` to `skipBottom` of the
+    // window are left out, where text is printed on it.
+    bool shownAt(const e2e::Image& image, int x, int y, int skipTop = 0, int skipBottom = -1) const {
+        if (!bitmap) return false;
+        for (int py = 0; py < bitmap->h; py += 3) {
+            if (y + py >= skipTop && y + py <= skipBottom) continue;
+            for (int px = 0; px < bitmap->w; px += 3) {
+                const int pixel = getpixel(bitmap, px, py);
+                if (pixel == makecol32(255, 0, 255)) continue;
+                if (image.at(x + px, y + py) != rgb(pixel)) return false;
+            }
+        }
+        return true;
+    }
+    BITMAP* bitmap;
+};
+
+class Scores : public ::testing::Test {
+protected:
+    Scores() { start_library(); }
+
+    // Starts the game with the screens' long waits scaled by `restScale`, up to its menu.
+    void start(double restScale) {
+        e2e::Options options;
+        options.restScale = restScale;
+        game = std::make_unique<e2e::Session>(dir, options);
+        ASSERT_TRUE(game->waitForWindow());
+        ASSERT_FALSE(menu_at(280).empty()) << "no menu";
+    }
+
+    e2e::Image menu_at(int top, Millis timeout = Millis(5000)) {
+        return game->waitForScreen([top](const e2e::Image& i) { return box_at(i, top); }, timeout);
+    }
+
+    // New game, and nobody shoots: five balloons rise past the top.
+    void lose_a_game() {
+        game->moveTo(780, 580);
+        game->tap(XK_Return);
+    }
+
+    // A short press, seen by one menu pass only: a screen that returns at once
+    // would otherwise be opened again by the same held key.
+    void open_records() {
+        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 370); }));
+        ASSERT_TRUE(game->pressUntil(
+            XK_Return, [&] { return !game->messages().empty() || !box_at(game->capture(), 370); }));
+    }
+
+    // Waits until the game has shown `count` messages; they are returned.
+    std::vector<std::string> messages(std::size_t count, Millis timeout) {
+        const auto end = Clock::now() + timeout;
+        while (game->messages().size() < count && Clock::now() < end) std::this_thread::sleep_for(Millis(50));
+        return game->messages();
+    }
+
+    // The menu comes back and stays, acting on no Enter left held.
+    void expect_menu_stays(int top) {
+        ASSERT_FALSE(menu_at(top).empty()) << "the menu did not come back";
+        std::this_thread::sleep_for(Millis(700));
+        EXPECT_TRUE(box_at(game->capture(), top)) << "the menu acted on the Enter that ended the screen";
+    }
+
+    // Exit from the menu: the game went on normally.
+    void expect_clean_exit() {
+        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 460); }));
+        game->tap(XK_Return);
+        EXPECT_EQ(game->waitForExit().code, 0);
+    }
+
+    e2e::GameDir dir;
+    std::unique_ptr<e2e::Session> game;
+};
+
+const Millis kLosing(45000);  // five escapes, about 20 s
+
+TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
+    dir.write(kFile, kLowTable);
+    start(0.05);
+    lose_a_game();
+    const e2e::Image points = game->waitForScreen(points_shown, kLosing);
+    ASSERT_FALSE(points.empty()) << "no points screen after the lost game";
+    e2e::saveScreenshot(points, "points");
+    EXPECT_TRUE(Picture(dir, "images/points_number_0.bmp").shownAt(points, 305, 252)) << "the score 0";
+
+    game->tap(XK_Return);
+    const Picture entry(dir, "images/WriteName.bmp");
+    auto entry_shown = [&](const e2e::Image& i) { return entry.shownAt(i, 0, 0, 320, 345); };
+    ASSERT_FALSE(game->waitForScreen(entry_shown).empty()) << "no name entry";
+    std::this_thread::sleep_for(Millis(300));
+    ASSERT_TRUE(entry_shown(game->capture())) << "the Enter of the points screen ended the name entry";
+
+    game->type("tiro");
+    const e2e::Image typed =
+        game->waitForScreen([](const e2e::Image& i) { return text(i, 270, 330, 5, kGrey, 10) == "tiro "; });
+    ASSERT_FALSE(typed.empty()) << "the echo does not show the name";
+    e2e::saveScreenshot(typed, "name-entry");
+
+    game->tap(XK_Return);
+    const e2e::Image table = game->waitForScreen(table_shown, Millis(10000));
+    ASSERT_FALSE(table.empty()) << "no table after the name";
+    e2e::saveScreenshot(table, "records");
+    EXPECT_EQ(row(table, 200, kGrey), "MARIA.....|............300 ");
+    EXPECT_EQ(row(table, 360, kGrey), "TETE......|............20  ");
+    EXPECT_EQ(row(table, 380, kYellow), "tiro......|............0   ");
+    EXPECT_FALSE(has(table, 230, 200, 300, 180, kYellow)) << "only the new row is yellow";
+    EXPECT_EQ(dir.read(kFile),
+              "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+              "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\ntiro......0\n");
+
+    game->tap(XK_Return);
+    expect_menu_stays(280);  // New game selected, and no game started by itself
+}
+
+TEST_F(Scores, RecordsFromTheMenuShowTheStoredTable) {
+    start(0.05);
+    const std::string stored = dir.read(kFile);
+    open_records();
+    const e2e::Image table = game->waitForScreen(table_shown, Millis(10000));
+    ASSERT_FALSE(table.empty()) << "no table";
+    EXPECT_FALSE(has(table, 230, 200, 300, 8, kGrey)) << "the row at y = 200 stays empty";
+    std::istringstream lines(stored);
+    std::string line;
+    for (int r = 0; r < 10 && std::getline(lines, line); ++r) {
+        const std::string shown = row(table, 220 + 20 * r, kGrey);
+        EXPECT_EQ(shown.substr(0, 10), line.substr(0, 10)) << "row " << r;
+        EXPECT_EQ(shown.substr(11, line.size() + 2), "............" + line.substr(10)) << "row " << r;
+    }
+    EXPECT_FALSE(has(table, 0, 0, 800, 600, kYellow));
+    game->tap(XK_Return);
+    expect_menu_stays(370);  // Records still selected, not shown again
+}
+
+TEST_F(Scores, AScoreThatDoesNotQualifyAfterMissingDigits) {
+    dir.remove("images/points_number_7.bmp");  // the score 0 holds no 7: still message 10
+    const std::string stored = dir.read(kFile);
+    start(1.0);
+    lose_a_game();
+    EXPECT_EQ(messages(1, kLosing), std::vector<std::string>{message_text(MSG_DIGITS)});
+    const e2e::Image notice = game->waitForScreen(notice_shown, Millis(3000));
+    ASSERT_FALSE(notice.empty()) << "no notice after the points screen";
+    const auto shown = Clock::now();
+    EXPECT_TRUE(Picture(dir, "images/recordes.bmp").shownAt(notice, 0, 0, 545, 560));
+    ASSERT_FALSE(menu_at(280).empty());
+    const auto ms = std::chrono::duration_cast<Millis>(Clock::now() - shown).count();
+    EXPECT_GE(ms, 600);
+    EXPECT_LE(ms, 2000);
+    EXPECT_EQ(dir.read(kFile), stored);
+    expect_clean_exit();
+}
+
+struct LostGameFailure {
+    const char* what;
+    std::vector<const char*> removed;
+    std::vector<Message> shown;
+};
+
+class ScoresLostGameFailure : public Scores, public ::testing::WithParamInterface<LostGameFailure> {};
+
+TEST_P(ScoresLostGameFailure, MessagesThenTheMenu) {
+    dir.write(kFile, kLowTable);
+    for (const char* file : GetParam().removed) dir.remove(file);
+    start(0.05);
+    lose_a_game();
+    std::vector<std::string> expected;
+    for (Message m : GetParam().shown) expected.push_back(message_text(m));
+    EXPECT_EQ(messages(expected.size(), kLosing), expected);
+    expect_menu_stays(280);
+    EXPECT_EQ(dir.read(kFile), kLowTable) << "the table is not updated";
+    expect_clean_exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ScoresLostGameFailure,
+                         ::testing::Values(LostGameFailure{"CaptionAndNamePicture",
+                                                           {"images/points_2.bmp", "images/WriteName.bmp"},
+                                                           {MSG_POINTS_PICTURES, MSG_NAME_PICTURE}},
+                                           LostGameFailure{"BothSounds",
+                                                           {"sounds/Explosion4.wav", "sounds/Cursor2.wav"},
+                                                           {MSG_EXPLOSION, MSG_REFUSAL_SOUND}}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+struct RecordsFailure {
+    const char* what;
+    const char* file;
+    const char* damage;  // null: removed
+    Message shown;
+};
+
+class ScoresRecordsFailure : public Scores, public ::testing::WithParamInterface<RecordsFailure> {};
+
+TEST_P(ScoresRecordsFailure, MessageThenTheMenu) {
+    const RecordsFailure& c = GetParam();
+    if (c.damage) {
+        dir.write(c.file, c.damage);
+    } else {
+        dir.remove(c.file);
+    }
+    const bool hadFile = dir.exists(kFile);
+    const std::string stored = hadFile ? dir.read(kFile) : "";
+    start(0.05);
+    open_records();
+    EXPECT_EQ(messages(1, Millis(5000)), std::vector<std::string>{message_text(c.shown)});
+    expect_menu_stays(370);
+    EXPECT_EQ(dir.exists(kFile), hadFile) << "the game never creates the file";
+    if (hadFile) {
+        EXPECT_EQ(dir.read(kFile), stored);
+    }
+    expect_clean_exit();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScoresRecordsFailure,
+    ::testing::Values(RecordsFailure{"RefusalSound", "sounds/Cursor2.wav", nullptr, MSG_REFUSAL_SOUND},
+                      RecordsFailure{"RecordsPicture", "images/recordes.bmp", nullptr, MSG_RECORDS_PICTURE},
+                      RecordsFailure{"NoHighScoreFile", kFile, nullptr, MSG_HIGH_SCORES},
+                      RecordsFailure{
+                          "NineEntries", kFile,
+                          "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\n"
+                          "JULIA.....120\nLUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\n",
+                          MSG_HIGH_SCORES}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
