@@ -17,7 +17,7 @@ install(DIRECTORY ${PATCH_DIR} DESTINATION ${TIRO_LIB_DIR})
 
 # allegro.cfg and the menu entry name installed paths, and the prefix is only
 # known for certain at install time (cmake --install --prefix, cpack). Each
-# TIRO_DESTINATION configures them in a folder of its own, so that installs into
+# destination configures them in a folder of its own, so that installs into
 # different places may run side by side.
 install(CODE "
   set(TIRO_PATCHES \"\${CMAKE_INSTALL_PREFIX}/${TIRO_LIB_DIR}/patches\")
@@ -25,9 +25,12 @@ install(CODE "
   string(MD5 TIRO_DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(TIRO_STAGING \"${CMAKE_BINARY_DIR}/install-staging/\${TIRO_DESTINATION}\")
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/allegro.cfg.in\" \"\${TIRO_STAGING}/allegro.cfg\" @ONLY)
-  configure_file(\"${TIRO_PACKAGING}/${TIRO_NAME}.desktop.in\" \"\${TIRO_STAGING}/${TIRO_NAME}.desktop\" @ONLY)
-  file(INSTALL \"\${TIRO_STAGING}/allegro.cfg\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${TIRO_LIB_DIR}\")
-  file(INSTALL \"\${TIRO_STAGING}/${TIRO_NAME}.desktop\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\")
+  configure_file(\"${TIRO_PACKAGING}/${TIRO_NAME}.desktop.in\"
+                 \"\${TIRO_STAGING}/${TIRO_NAME}.desktop\" @ONLY)
+  file(INSTALL \"\${TIRO_STAGING}/allegro.cfg\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${TIRO_LIB_DIR}\")
+  file(INSTALL \"\${TIRO_STAGING}/${TIRO_NAME}.desktop\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/applications\")
   file(REMOVE_RECURSE \"\${TIRO_STAGING}\")
 ")
 

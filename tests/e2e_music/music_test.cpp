@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "harness.h"
@@ -36,12 +37,16 @@ TEST(Music, MenuAndPlayTunesSoundThroughTheSynthesiser) {
     EXPECT_GT(sound.loudest(playing, sound.mark()), AUDIBLE) << "no play tune";
 }
 
-// Without the library's settings there is no patch set, as on a system without
-// freepats: the tunes are silent and the effects stand out against silence.
-TEST(Music, EffectsSoundWithoutAPatchSet) {
+// With freepats gone the patch folder's links lead nowhere: the tunes are
+// silent, the game runs on, and its effects stand out against silence.
+TEST(Music, EffectsSoundWhenFreepatsIsGone) {
     music::Recording sound;
     e2e::GameDir dir;
-    dir.remove("allegro.cfg");
+    std::filesystem::create_directory(dir.path("patches"));
+    for (const std::string link : {"default.cfg", "Tone_000", "Drum_000"}) {
+        std::filesystem::create_symlink(dir.path("gone/" + link), dir.path("patches/" + link));
+    }
+    dir.write("allegro.cfg", "[sound]\npatches = " + dir.path("patches") + "/\n");
     e2e::Session game(dir, recordedInto(sound));
     ASSERT_TRUE(game.waitForWindow());
     pause(Millis(1000));

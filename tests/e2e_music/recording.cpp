@@ -27,12 +27,18 @@ std::string configuration(const std::string& file) {
            "        pcm {\n"
            "            type file\n"
            "            slave.pcm { type null }\n"
-           "            file \"" + file + "\"\n"
+           "            file \"" +
+           file +
+           "\"\n"
            "            format \"wav\"\n"
            "        }\n"
            "        format S16_LE\n"
-           "        channels " + std::to_string(CHANNELS) + "\n"
-           "        rate " + std::to_string(RATE) + "\n"
+           "        channels " +
+           std::to_string(CHANNELS) +
+           "\n"
+           "        rate " +
+           std::to_string(RATE) +
+           "\n"
            "    }\n"
            "}\n";
 }

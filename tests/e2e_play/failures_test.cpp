@@ -21,10 +21,10 @@ struct Missing {
 
 std::ostream& operator<<(std::ostream& out, const Missing& m) { return out << m.file; }
 
-class MissingAtStart : public ::testing::TestWithParam<Missing> {};
+class MissingPlayFile : public ::testing::TestWithParam<Missing> {};
 
 // The menu works; choosing New game meets the missing file.
-TEST_P(MissingAtStart, EndsThePlayWithItsMessage) {
+TEST_P(MissingPlayFile, EndsThePlayWithItsMessage) {
     e2e::GameDir dir;
     dir.remove(GetParam().file);
     e2e::Session game(dir);
@@ -40,7 +40,7 @@ TEST_P(MissingAtStart, EndsThePlayWithItsMessage) {
     EXPECT_EQ(game.messages(), std::vector<std::string>{message_text(GetParam().message)});
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayFiles, MissingAtStart,
+INSTANTIATE_TEST_SUITE_P(PlayFiles, MissingPlayFile,
                          ::testing::Values(Missing{"sounds/knowyourenemy.mid", MSG_PLAY_TUNE},
                                            Missing{"images/buffer.bmp", MSG_MOUSE_LAYER},
                                            Missing{"images/ballon_cinza.bmp", MSG_BALLOONS},

@@ -25,9 +25,9 @@ int count_calls(const e2e::Session& game, const std::string& file) {
 // The menu with the selection box around the entry whose box starts at `top`.
 bool box_at(const e2e::Image& image, int top) { return image.at(250, top + 20) == kBoxBlue; }
 
-class Play : public ::testing::Test {
+class PlayedGame : public ::testing::Test {
 protected:
-    Play() : game(dir, options()), field(dir) {}
+    PlayedGame() : game(dir, options()), field(dir) {}
 
     static e2e::Options options() {
         e2e::Options o;
@@ -89,7 +89,7 @@ protected:
     Point pointer{400, 300};
 };
 
-TEST_F(Play, ShootPauseAndContinue) {
+TEST_F(PlayedGame, ShootPauseAndContinue) {
     start_new_game();
     EXPECT_EQ(hud().score, 0);
     EXPECT_EQ(hud().lives, 5);
@@ -148,7 +148,7 @@ TEST_F(Play, ShootPauseAndContinue) {
     EXPECT_EQ(count_calls(game, "sounds/knowyourenemy.mid"), playTunes + 1) << "the play tune starts again";
 }
 
-TEST_F(Play, FiveEscapesLoseTheGame) {
+TEST_F(PlayedGame, FiveEscapesLoseTheGame) {
     start_new_game();
     for (int lives = 4; lives >= 1; --lives) {
         ASSERT_FALSE(

@@ -237,6 +237,7 @@ struct LostGameFailure {
     std::vector<const char*> removed;
     std::vector<Message> shown;
 };
+void PrintTo(const LostGameFailure& c, std::ostream* out) { *out << c.what; }
 
 class ScoresLostGameFailure : public Scores, public ::testing::WithParamInterface<LostGameFailure> {};
 
@@ -268,6 +269,7 @@ struct RecordsFailure {
     const char* damage;  // null: removed
     Message shown;
 };
+void PrintTo(const RecordsFailure& c, std::ostream* out) { *out << c.what; }
 
 class ScoresRecordsFailure : public Scores, public ::testing::WithParamInterface<RecordsFailure> {};
 

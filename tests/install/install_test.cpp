@@ -32,7 +32,8 @@ bool executable(const std::string& file) {
 std::set<std::string> treeFiles(const std::string& root) {
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_symlink() || !entry.is_directory()) files.insert(entry.path().lexically_relative(root).string());
+        if (entry.is_symlink() || !entry.is_directory())
+            files.insert(entry.path().lexically_relative(root).string());
     }
     return files;
 }
@@ -45,7 +46,8 @@ TEST(Install, PutsEveryFileWhereADebianGameKeepsIt) {
     EXPECT_TRUE(executable(staged.launcher()));
     EXPECT_TRUE(executable(staged.path("lib/games/tiro-ao-balao/tiro-ao-balao")));
     for (const std::string& shared : install::sharedDataFiles()) {
-        EXPECT_EQ(readFile(staged.data() + "/" + shared), readFile(std::string(GAME_DIR) + "/" + shared)) << shared;
+        EXPECT_EQ(readFile(staged.data() + "/" + shared), readFile(std::string(GAME_DIR) + "/" + shared))
+            << shared;
     }
 }
 
@@ -54,7 +56,8 @@ TEST(Install, LibrarySettingsAndMenuEntryNameTheInstalledPaths) {
     const std::string libraryDir = "/usr/lib/games/tiro-ao-balao";
 
     // Absolute, because Allegro reads a relative patch path from the working folder.
-    EXPECT_NE(readFile(staged.path("lib/games/tiro-ao-balao/allegro.cfg")).find("patches = " + libraryDir + "/patches/\n"),
+    EXPECT_NE(readFile(staged.path("lib/games/tiro-ao-balao/allegro.cfg"))
+                  .find("patches = " + libraryDir + "/patches/\n"),
               std::string::npos);
     for (const char* patchFile : {"default.cfg", "Tone_000", "Drum_000"}) {
         const std::string link = staged.path("lib/games/tiro-ao-balao/patches/") + patchFile;
@@ -62,10 +65,12 @@ TEST(Install, LibrarySettingsAndMenuEntryNameTheInstalledPaths) {
         EXPECT_EQ(fs::read_symlink(link), fs::read_symlink(std::string(BUILD_DIR) + "/patches/" + patchFile));
     }
 
-    const std::string entry = readFile(staged.path("share/applications/tiro-ao-balao.desktop"));
+    const std::string entryFile = staged.path("share/applications/tiro-ao-balao.desktop");
+    EXPECT_EQ(install::run("desktop-file-validate " + install::shellQuoted(entryFile) + " >&2"), 0);
+    const std::string entry = readFile(entryFile);
     for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nName=Tiro ao Balão\n",
-                             "\nExec=\"/usr/games/tiro-ao-balao\"\n", "\nIcon=tiro-ao-balao\n", "\nTerminal=false\n",
-                             "\nCategories=Game;ArcadeGame;\n"}) {
+                             "\nExec=\"/usr/games/tiro-ao-balao\"\n", "\nIcon=tiro-ao-balao\n",
+                             "\nTerminal=false\n", "\nCategories=Game;ArcadeGame;\n"}) {
         EXPECT_NE(entry.find(line), std::string::npos) << "missing " << line << " in\n" << entry;
     }
 }
@@ -80,7 +85,8 @@ struct Player {
     std::string records() const { return folder() + "/docs/Register_File.dat"; }
 };
 
-e2e::Options launcher(const Installation& installation, std::vector<std::pair<std::string, std::string>> env) {
+e2e::Options launcher(const Installation& installation,
+                      std::vector<std::pair<std::string, std::string>> env) {
     e2e::Options options;
     options.command = {installation.launcher()};
     options.env = std::move(env);
@@ -185,8 +191,8 @@ TEST(Launcher, LaterStartsKeepThePlayersOwnRecords) {
 // 1, which is enough to see where the launcher ran it.
 struct FolderCase {
     const char* name;
-    const char* xdgDataHome;  // relative to the scratch folder unless it is "" or relative on purpose
-    bool absolute;
+    const char* xdgDataHome;
+    bool absolute;               // xdgDataHome is taken inside the scratch folder
     const char* expectedFolder;  // relative to the scratch folder
 };
 
@@ -203,7 +209,8 @@ TEST_P(LauncherFolder, FollowsXdgDataHome) {
     e2e::Session game(unused, options);
 
     EXPECT_EQ(game.waitForExit().code, 1) << game.stderrText();
-    EXPECT_NE(game.stdoutText().find(message_text(MSG_NO_WINDOW)), std::string::npos) << "the game did not run";
+    EXPECT_NE(game.stdoutText().find(message_text(MSG_NO_WINDOW)), std::string::npos)
+        << "the game did not run";
     const std::string folder = installation.scratch() + "/" + c.expectedFolder;
     EXPECT_TRUE(fs::is_symlink(folder + "/images"));
     EXPECT_TRUE(fs::is_symlink(folder + "/sounds"));
@@ -212,9 +219,10 @@ TEST_P(LauncherFolder, FollowsXdgDataHome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LauncherFolder,
-    testing::Values(FolderCase{"Unset", "", false, "home of player/.local/share/tiro-ao-balao"},
+    testing::Values(FolderCase{"Empty", "", false, "home of player/.local/share/tiro-ao-balao"},
                     FolderCase{"Absolute", "my data", true, "my data/tiro-ao-balao"},
-                    FolderCase{"Relative", "relative data", false, "home of player/.local/share/tiro-ao-balao"}),
+                    FolderCase{"Relative", "relative data", false,
+                               "home of player/.local/share/tiro-ao-balao"}),
     [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
 // A folder that cannot be made: a plain file stands where a folder must go.
@@ -231,17 +239,22 @@ TEST_P(LauncherBlocked, SaysSoAndEndsWithOne) {
     std::ofstream(file) << "not a folder\n";
     e2e::GameDir unused;
     e2e::Options options =
-        GetParam().blockHome ? launcher(installation, {{"HOME", file}, {"XDG_DATA_HOME", ""}})
-                             : launcher(installation, {{"HOME", installation.scratch()}, {"XDG_DATA_HOME", file + "/data"}});
+        GetParam().blockHome
+            ? launcher(installation, {{"HOME", file}, {"XDG_DATA_HOME", ""}})
+            : launcher(installation, {{"HOME", installation.scratch()}, {"XDG_DATA_HOME", file + "/data"}});
     options.noDisplay = true;
     e2e::Session game(unused, options);
 
     EXPECT_EQ(game.waitForExit().code, 1);
     EXPECT_NE(game.stderrText().find("\"" + file + "/"), std::string::npos) << game.stderrText();
-    EXPECT_EQ(game.stdoutText().find(message_text(MSG_NO_WINDOW)), std::string::npos) << "the game was started";
+    EXPECT_EQ(game.stdoutText().find(message_text(MSG_NO_WINDOW)), std::string::npos)
+        << "the game was started";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LauncherBlocked, testing::Values(BlockedCase{"Home", true}, BlockedCase{"XdgDataHome", false}),
-                         [](const testing::TestParamInfo<BlockedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherBlocked,
+                         testing::Values(BlockedCase{"Home", true}, BlockedCase{"XdgDataHome", false}),
+                         [](const testing::TestParamInfo<BlockedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -77,7 +77,8 @@ Installation::Installation(Mode mode) {
         root_ = destdir + prefix_;
     }
     const std::string install = "DESTDIR=" + shellQuoted(destdir) + " " + shellQuoted(CMAKE_COMMAND_PATH) +
-                                " --install " + shellQuoted(BUILD_DIR) + " --prefix " + shellQuoted(prefix_) + " >&2";
+                                " --install " + shellQuoted(BUILD_DIR) + " --prefix " + shellQuoted(prefix_) +
+                                " >&2";
     if (run(install) != 0) throw std::runtime_error("cmake --install failed");
 }
 

@@ -33,8 +33,8 @@ public:
     Installation& operator=(const Installation&) = delete;
 
     const std::string& scratch() const { return scratch_.path(); }  // free for a test's own files too
-    const std::string& prefix() const { return prefix_; }    // the prefix the files name
-    const std::string& root() const { return root_; }        // where the prefix's files really are
+    const std::string& prefix() const { return prefix_; }           // the prefix the files name
+    const std::string& root() const { return root_; }               // where the prefix's files really are
     std::string path(const std::string& relative) const { return root_ + "/" + relative; }
     std::string launcher() const { return path("games/tiro-ao-balao"); }
     std::string data() const { return path("share/games/tiro-ao-balao"); }

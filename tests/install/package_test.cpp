@@ -56,8 +56,8 @@ std::string modeOf(const std::map<std::string, std::string>& files, const std::s
 TEST(Package, DebDependsOnAllegroAndFreepatsAndHoldsTheInstalledGame) {
     install::Scratch scratch;
     ASSERT_EQ(install::run(shellQuoted(CPACK_COMMAND_PATH) + " -G DEB --config " +
-                                 shellQuoted(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " + shellQuoted(scratch.path()) +
-                                 " >&2"),
+                           shellQuoted(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
+                           shellQuoted(scratch.path()) + " >&2"),
               0);
     std::string deb;
     for (const auto& entry : fs::directory_iterator(scratch.path())) {
@@ -75,7 +75,8 @@ TEST(Package, DebDependsOnAllegroAndFreepatsAndHoldsTheInstalledGame) {
     for (const auto& [path, mode] : files) paths.insert(path);
     EXPECT_EQ(paths, install::expectedFiles());
     EXPECT_EQ(modeOf(files, "games/tiro-ao-balao"), "-rwxr-xr-x");
-    EXPECT_EQ(modeOf(files, "lib/games/tiro-ao-balao/patches/Tone_000").substr(0, 1), "l") << "freepats was copied";
+    EXPECT_EQ(modeOf(files, "lib/games/tiro-ao-balao/patches/Tone_000").substr(0, 1), "l")
+        << "freepats was copied";
 
     EXPECT_NE(output(scratch, "dpkg-deb --fsys-tarfile " + shellQuoted(deb) +
                                   " | tar -xOf - ./usr/lib/games/tiro-ao-balao/allegro.cfg")

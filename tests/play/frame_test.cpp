@@ -18,7 +18,7 @@ bool same_colour(int a, int b) {
     return getr32(a) == getr32(b) && getg32(a) == getg32(b) && getb32(a) == getb32(b);
 }
 
-class Frame : public ::testing::Test {
+class PlayFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         start_allegro();
@@ -76,7 +76,7 @@ protected:
     MainAssets assets;
 };
 
-TEST_F(Frame, BalloonsUnderTheDisplayUnderThePointer) {
+TEST_F(PlayFrame, BalloonsUnderTheDisplayUnderThePointer) {
     place(0, 0, 0);  // the balloon's body lies under the heads-up display
     // What the library would have drawn of the pointer onto the mouse layer.
     rectfill(assets.mouseLayer, 40, 40, 60, 60, makecol(0, 0, 200));
@@ -107,7 +107,7 @@ TEST_F(Frame, BalloonsUnderTheDisplayUnderThePointer) {
     EXPECT_EQ(play.balloonY[0], -8);  // drawn where it was tested, then risen
 }
 
-TEST_F(Frame, DisplayShowsThisFramesHitAndEscape) {
+TEST_F(PlayFrame, DisplayShowsThisFramesHitAndEscape) {
     play.balloonCount = 2;
     place(0, 400, 300);
     place(1, 100, -1);
@@ -129,7 +129,7 @@ TEST_F(Frame, DisplayShowsThisFramesHitAndEscape) {
     EXPECT_FALSE(play.paused);
 }
 
-TEST_F(Frame, SameBalloonHitAndEscapedIsRespawnedOnce) {
+TEST_F(PlayFrame, SameBalloonHitAndEscapedIsRespawnedOnce) {
     place(0, 300, -1);
     mouse_x = 300;
     mouse_y = 0;
@@ -140,7 +140,7 @@ TEST_F(Frame, SameBalloonHitAndEscapedIsRespawnedOnce) {
     EXPECT_EQ(play.balloonY[0], 592);
 }
 
-TEST_F(Frame, BalloonAddedAtFiftyPointsWaitsBelowTheWindow) {
+TEST_F(PlayFrame, BalloonAddedAtFiftyPointsWaitsBelowTheWindow) {
     play.score = 40;
     place(0, 400, 300);
     mouse_x = 400;
@@ -169,7 +169,7 @@ struct Ending {
     const char* livesShown;
 };
 
-TEST_F(Frame, EscAndTheLastLifeAreSeenAtTheEndOfTheFrame) {
+TEST_F(PlayFrame, EscAndTheLastLifeAreSeenAtTheEndOfTheFrame) {
     const Ending endings[] = {
         {"Esc", true, 3, false, true, false, "VIDA: 3"},
         {"last life", false, 1, true, false, true, "VIDA: 0"},
@@ -198,7 +198,7 @@ struct Fatal {
     Message message;
 };
 
-TEST_F(Frame, MissingSkyOrEffectsEndThePlay) {
+TEST_F(PlayFrame, MissingSkyOrEffectsEndThePlay) {
     namespace fs = std::filesystem;
     const fs::path game = fs::current_path();
     for (const Fatal f : {Fatal{nullptr, MSG_SKY}, Fatal{"images/sky.bmp", MSG_EFFECTS}}) {

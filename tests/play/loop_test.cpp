@@ -11,7 +11,7 @@
 
 namespace {
 
-class Loop : public ::testing::Test {
+class PlayLoop : public ::testing::Test {
 protected:
     // The menu as start-up leaves it.
     void SetUp() override {
@@ -81,7 +81,7 @@ protected:
     MainAssets a;
 };
 
-TEST_F(Loop, EscPausesContinueResumesNewGameResets) {
+TEST_F(PlayLoop, EscPausesContinueResumesNewGameResets) {
     enter(1);
     expect_menu_restored();
     EXPECT_EQ(play.balloonY[0], 592);  // spawned, drawn once, risen once

@@ -13,7 +13,7 @@
 
 namespace {
 
-class Rules : public ::testing::Test {
+class HitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         start_allegro();
@@ -49,7 +49,7 @@ struct Aim {
     bool hits;
 };
 
-TEST_F(Rules, HitRectangleBoundsAreInclusive) {
+TEST_F(HitTest, HitRectangleBoundsAreInclusive) {
     const Aim aims[] = {
         {0, 0, true},    {-40, -30, true}, {30, 60, true},  {-40, 60, true}, {30, -30, true},
         {-41, 0, false}, {31, 0, false},   {0, -31, false}, {0, 61, false},  {-41, -31, false},
@@ -69,14 +69,14 @@ TEST_F(Rules, HitRectangleBoundsAreInclusive) {
     }
 }
 
-TEST_F(Rules, JustSpawnedBalloonCanBeHitFromTheBottomEdge) {
+TEST_F(HitTest, JustSpawnedBalloonCanBeHitFromTheBottomEdge) {
     balloonX[0] = 100;
     balloonY[0] = 600;
     EXPECT_EQ(fire(100, 569, 1), 0);
     EXPECT_EQ(fire(100, 570, 1), 1);
 }
 
-TEST_F(Rules, EveryActiveSlotIsAShotAndEveryBalloonUnderTheCrosshairScores) {
+TEST_F(HitTest, EveryActiveSlotIsAShotAndEveryBalloonUnderTheCrosshairScores) {
     // Slots 1 and 3 overlap under the crosshair; slot 4 would too but is not active.
     const int xs[] = {600, 300, 50, 305, 300, 300};
     const int ys[] = {100, 200, 50, 210, 200, 200};
@@ -100,7 +100,7 @@ TEST_F(Rules, EveryActiveSlotIsAShotAndEveryBalloonUnderTheCrosshairScores) {
     }
 }
 
-TEST_F(Rules, ShotsWithNothingUnderTheCrosshairOnlySound) {
+TEST_F(HitTest, ShotsWithNothingUnderTheCrosshairOnlySound) {
     for (int i = 0; i < 4; ++i) {
         balloonX[i] = 100 * i;
         balloonY[i] = 500;
@@ -114,7 +114,7 @@ TEST_F(Rules, ShotsWithNothingUnderTheCrosshairOnlySound) {
     EXPECT_EQ(hitsHeard(), 0);
 }
 
-TEST_F(Rules, ButtonUpNeitherSoundsNorHits) {
+TEST_F(HitTest, ButtonUpNeitherSoundsNorHits) {
     balloonX[0] = 200;
     balloonY[0] = 300;
     for (int buttons : {0, 2, 4}) {  // nothing held, or only the right or middle button
@@ -127,7 +127,7 @@ TEST_F(Rules, ButtonUpNeitherSoundsNorHits) {
     EXPECT_TRUE(sampleCalls.empty());
 }
 
-TEST_F(Rules, LoadsTheEffectsOnceThenKeepsThem) {
+TEST_F(HitTest, LoadsTheEffectsOnceThenKeepsThem) {
     ASSERT_EQ(fire(700, 10, 1), 0);
     ASSERT_TRUE(soundsReady);
     SAMPLE* const loadedShot = shot;
@@ -138,7 +138,7 @@ TEST_F(Rules, LoadsTheEffectsOnceThenKeepsThem) {
 }
 
 // Runs in a folder holding only the given one of the two effect files.
-class MissingEffect : public Rules, public ::testing::WithParamInterface<const char*> {};
+class MissingEffect : public HitTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MissingEffect, ReturnsTwoAndTouchesNothing) {
     namespace fs = std::filesystem;

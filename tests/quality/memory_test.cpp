@@ -31,8 +31,8 @@ TEST(Memory, TenGamesInARowKeepTheResidentMemory) {
     quality::Driver driver(game, dir);
     driver.wait_for_menu(1);
     long first = -1;
-    for (int played = 1; played <= 2 && !HasFatalFailure(); ++played) {
-        driver.lost_game(420, "jogo" + std::to_string(played));
+    for (int played = 1; played <= 10 && !HasFatalFailure(); ++played) {
+        driver.lost_game(200, "jogo" + std::to_string(played));
         // Measured at the same point each time: the menu, a moment after its return.
         std::this_thread::sleep_for(e2e::Millis(500));
         const long now = resident_kib(game.pid());

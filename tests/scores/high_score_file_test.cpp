@@ -34,12 +34,14 @@ std::string fruit_with(const std::string& separator, const std::string& lineEnd)
     return text;
 }
 
-struct ReadableCase {
+// A high-score file's text, named for the test list.
+struct FileCase {
     const char* what;
     std::string text;
 };
+void PrintTo(const FileCase& c, std::ostream* out) { *out << c.what; }
 
-class ReadRecordes : public ::testing::TestWithParam<ReadableCase> {
+class ReadRecordes : public ::testing::TestWithParam<FileCase> {
 protected:
     Scratch dir;
 };
@@ -53,15 +55,15 @@ TEST_P(ReadRecordes, ReadsTheTenFruitEntriesWhateverTheWhitespace) {
     EXPECT_EQ(table.entry[9].score, 50);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ReadRecordes,
-    ::testing::Values(ReadableCase{"LF", fruit_with("", "\n")}, ReadableCase{"CRLF", fruit_with("", "\r\n")},
-                      ReadableCase{"BlankLines", fruit_with("", "\n\n\r\n")},
-                      ReadableCase{"SpacesAndTabsBetweenFields", fruit_with("  \t ", "\n")},
-                      ReadableCase{"NoFinalLineEnd", fruit_with("", "\n").substr(0, 138)},
-                      ReadableCase{"ElevenEntries", fruit_with("", "\n") + "NOBODY....10\n"},
-                      ReadableCase{"GarbageAfterTheTenth", fruit_with("", "\n") + "!!!"}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ReadRecordes,
+                         ::testing::Values(FileCase{"LF", fruit_with("", "\n")},
+                                           FileCase{"CRLF", fruit_with("", "\r\n")},
+                                           FileCase{"BlankLines", fruit_with("", "\n\n\r\n")},
+                                           FileCase{"SpacesAndTabsBetweenFields", fruit_with("  \t ", "\n")},
+                                           FileCase{"NoFinalLineEnd", fruit_with("", "\n").substr(0, 138)},
+                                           FileCase{"ElevenEntries", fruit_with("", "\n") + "NOBODY....10\n"},
+                                           FileCase{"GarbageAfterTheTenth", fruit_with("", "\n") + "!!!"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReadRecordesValues, SignedScoresNamesWithDigitsAndZeroBytes) {
     Scratch dir;
@@ -78,12 +80,7 @@ TEST(ReadRecordesValues, SignedScoresNamesWithDigitsAndZeroBytes) {
     EXPECT_EQ(table.entry[9].score, 2147483647);
 }
 
-struct UnreadableCase {
-    const char* what;
-    std::string text;
-};
-
-class ReadRecordesFails : public ::testing::TestWithParam<UnreadableCase> {
+class ReadRecordesFails : public ::testing::TestWithParam<FileCase> {
 protected:
     Scratch dir;
 };
@@ -104,13 +101,12 @@ std::string fruit_lines(int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damaged, ReadRecordesFails,
-    ::testing::Values(
-        UnreadableCase{"Empty", ""}, UnreadableCase{"NineEntries", fruit_lines(9)},
-        UnreadableCase{"NameCutShort", fruit_lines(9) + "MANGO"},
-        UnreadableCase{"ElevenFullStops", "APPLE......900\n" + fruit_lines(10).substr(14)},
-        UnreadableCase{"ScoreBeyond32Bits", "APPLE.....2147483648\n" + fruit_lines(10).substr(14)},
-        UnreadableCase{"ScoreBelow32Bits", "APPLE.....-2147483649\n" + fruit_lines(10).substr(14)},
-        UnreadableCase{"SignWithoutDigits", "APPLE.....-\n" + fruit_lines(10).substr(14)}),
+    ::testing::Values(FileCase{"Empty", ""}, FileCase{"NineEntries", fruit_lines(9)},
+                      FileCase{"NameCutShort", fruit_lines(9) + "MANGO"},
+                      FileCase{"ElevenFullStops", "APPLE......900\n" + fruit_lines(10).substr(14)},
+                      FileCase{"ScoreBeyond32Bits", "APPLE.....2147483648\n" + fruit_lines(10).substr(14)},
+                      FileCase{"ScoreBelow32Bits", "APPLE.....-2147483649\n" + fruit_lines(10).substr(14)},
+                      FileCase{"SignWithoutDigits", "APPLE.....-\n" + fruit_lines(10).substr(14)}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReadRecordesMissing, NoFileIsAFailure) {
@@ -205,6 +201,7 @@ struct FaultCase {
     const char* what;
     Faults faults;
 };
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
 
 class WriteRecordesFault : public ::testing::TestWithParam<FaultCase> {};
 

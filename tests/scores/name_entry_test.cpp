@@ -60,6 +60,7 @@ struct EntryCase {
     std::string name;
     int refusals;
 };
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.what; }
 
 class NameEntry : public ::testing::TestWithParam<EntryCase> {
 protected:

@@ -115,6 +115,7 @@ struct MissingCase {
     Message message;
     int picturesLoaded;  // how many of the 13 were loaded before the test failed
 };
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.file; }
 
 class PointsScreenMissing : public PointsScreen, public ::testing::WithParamInterface<MissingCase> {};
 

@@ -137,6 +137,7 @@ struct FailureCase {
     Message message;
     const int* screenAfter;  // the colour the screen keeps
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.what; }
 
 class RecordsScreenFailure : public RecordsScreen, public ::testing::WithParamInterface<FailureCase> {};
 
