@@ -38,7 +38,7 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
     while (!entryDone) {
         copy_to_screen(picture);
         if (!keypressed()) continue;
-        bool blank = false;
+        bool blank = false;  // refused like Space; the first key goes anyway
         if (cursor <= 9) {
             newName[cursor] = static_cast<char>(readkey() & 0xff);
             blank = firstKeySeen && is_blank_code(newName[cursor]) && !key[KEY_ENTER];

@@ -10,6 +10,8 @@
 
 namespace {
 
+int grey() { return makecol(220, 220, 220); }
+
 // Shows the records background; false when it cannot be loaded.
 bool show_background() {
     BITMAP* recordsPicture = load_picture(path::RECORDS_BACKGROUND);
@@ -31,15 +33,14 @@ void draw_row(int y, int colour, const char name[10], int score) {
 // View mode: the stored table one row down. Entry mode: the ten lines just
 // written, with the new entry in yellow at row `place`.
 void draw_table(const HighScoreTable& table, bool viewOnly, int place, const char newName[10], int score) {
-    const int grey = makecol(220, 220, 220);
     for (int row = 0; row < 10; ++row) {
         if (viewOnly) {
-            draw_row(220 + 20 * row, grey, table.entry[row].name, table.entry[row].score);
+            draw_row(220 + 20 * row, grey(), table.entry[row].name, table.entry[row].score);
         } else if (row == place) {
             draw_row(200 + 20 * row, makecol(220, 220, 0), newName, score);
         } else {
             const HighScoreEntry& entry = table.entry[row < place ? row : row - 1];
-            draw_row(200 + 20 * row, grey, entry.name, entry.score);
+            draw_row(200 + 20 * row, grey(), entry.name, entry.score);
         }
     }
 }
@@ -61,8 +62,7 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     if (!viewOnly) {
         place = Find_Place(table, score);
         if (place == 15) {
-            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", 230, 550, makecol(220, 220, 220),
-                       -1);
+            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", 230, 550, grey(), -1);
             rest(800);
             return false;
         }
@@ -74,7 +74,7 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     show_background();
     if (!viewOnly) Write_Recordes(table, place, newName, length, score);
     draw_table(table, viewOnly, place, newName, score);
-    textout_ex(screen, font, "pressione enter para continuar...", 230, 550, makecol(220, 220, 220), -1);
+    textout_ex(screen, font, "pressione enter para continuar...", 230, 550, grey(), -1);
     wait_for_enter();
     return true;
 }

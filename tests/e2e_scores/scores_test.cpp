@@ -122,12 +122,8 @@ protected:
         game->tap(XK_Return);
     }
 
-    // A short press, seen by one menu pass only: a screen that returns at once
-    // would otherwise be opened again by the same held key.
-    void open_records() {
+    void select_records() {
         ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 370); }));
-        ASSERT_TRUE(game->pressUntil(
-            XK_Return, [&] { return !game->messages().empty() || !box_at(game->capture(), 370); }));
     }
 
     // Waits until the game has shown `count` messages; they are returned.
@@ -198,7 +194,8 @@ TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
 TEST_F(Scores, RecordsFromTheMenuShowTheStoredTable) {
     start(0.05);
     const std::string stored = dir.read(kFile);
-    open_records();
+    select_records();
+    game->tap(XK_Return);
     const e2e::Image table = game->waitForScreen(table_shown, Millis(10000));
     ASSERT_FALSE(table.empty()) << "no table";
     EXPECT_FALSE(has(table, 230, 200, 300, 8, kGrey)) << "the row at y = 200 stays empty";
@@ -283,7 +280,10 @@ TEST_P(ScoresRecordsFailure, MessageThenTheMenu) {
     const bool hadFile = dir.exists(kFile);
     const std::string stored = hadFile ? dir.read(kFile) : "";
     start(0.05);
-    open_records();
+    select_records();
+    // A short press, seen by one menu pass only: the stand-in message box
+    // returns at once, and a held Enter would open the failing screen again.
+    ASSERT_TRUE(game->pressUntil(XK_Return, [&] { return !game->messages().empty(); }));
     EXPECT_EQ(messages(1, Millis(5000)), std::vector<std::string>{message_text(c.shown)});
     expect_menu_stays(370);
     EXPECT_EQ(dir.exists(kFile), hadFile) << "the game never creates the file";

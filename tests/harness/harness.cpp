@@ -202,16 +202,13 @@ void saveScreenshot(const Image& image, const std::string& name) {
 
 // ---------------------------------------------------------------- Session
 
-Session::Session(GameDir& dir, Options options) : dir_(dir), options_(std::move(options)) {
-    if (options_.start) start();
-}
+Session::Session(GameDir& dir, Options options) : dir_(dir), options_(std::move(options)) { start(); }
 
 Session::~Session() { stopAll(); }
 
 std::string Session::logFile(const char* name) const { return logDir_ + "/" + name; }
 
 void Session::start() {
-    if (!logDir_.empty()) fail("a session starts once");
     logDir_ = makeTempDir("tiro-e2e-session");
     fs::create_directories(logFile("bin"));
     fs::copy_file(E2E_XMESSAGE, logFile("bin/xmessage"));
@@ -272,8 +269,7 @@ void Session::startGame() {
     std::vector<std::string> argv =
         options_.command.empty() ? std::vector<std::string>{dir_.executable()} : options_.command;
     argv.insert(argv.end(), options_.args.begin(), options_.args.end());
-    const std::string& cwd = options_.workingDir.empty() ? dir_.root() : options_.workingDir;
-    pid_ = spawn(argv, vars, cwd, logFile("stdout"), logFile("stderr"));
+    pid_ = spawn(argv, vars, dir_.root(), logFile("stdout"), logFile("stderr"));
 }
 
 void Session::stopAll() {
@@ -396,14 +392,6 @@ void Session::buttonUp(int button) {
     focus();
     XTestFakeButtonEvent(x_, button, False, CurrentTime);
     XSync(x_, False);
-}
-
-void Session::click(int x, int y, Millis hold) {
-    moveTo(x, y);
-    pause(Millis(60));
-    buttonDown();
-    pause(hold);
-    buttonUp();
 }
 
 // ---------------------------------------------------------------- pixels

@@ -108,14 +108,13 @@ struct Options {
     // Run this instead of the game executable (argv[0] first; e.g. an installed
     // launcher). `args` are appended. Empty: the game in the GameDir.
     std::vector<std::string> command;
-    std::string workingDir;  // empty: the GameDir's root
     // Every rest() longer than 50 ms is scaled by this factor (0 makes it return
     // at once); the 50 ms paces of the menu and play loops stay real.
     double restScale = 1.0;
-    bool start = true;  // false: construct only; call start() later
 };
 
-// One run of the game in its own X server.
+// One run of the game in its own X server, started by the constructor, with the
+// GameDir's root as working directory.
 class Session {
 public:
     explicit Session(GameDir& dir, Options options = {});
@@ -123,7 +122,6 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    void start();  // starts the X server (unless noDisplay) and the game; once only
     pid_t pid() const { return pid_; }
     const std::string& display() const { return display_; }  // ":N", empty without display
 
@@ -151,7 +149,6 @@ public:
     void moveTo(int x, int y);  // window coordinates
     void buttonDown(int button = 1);
     void buttonUp(int button = 1);
-    void click(int x, int y, Millis hold = Millis(150));
 
     // --- pixels
     Image capture();  // the 800 x 600 window area; empty when there is no window
@@ -180,6 +177,7 @@ public:
 
 private:
     std::string logFile(const char* name) const;
+    void start();
     void startServer();
     void startGame();
     unsigned long findWindow();

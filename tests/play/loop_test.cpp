@@ -5,6 +5,7 @@
 #include "menu/menu.h"
 #include "play/balloon_field.h"
 #include "play/play_loop.h"
+#include "scores/points_screen.h"
 #include "seams.h"
 #include "shell/catalogue.h"
 #include "shell/resources.h"
@@ -109,6 +110,47 @@ TEST_F(PlayLoop, EscPausesContinueResumesNewGameResets) {
     EXPECT_EQ(play.balloonCount, 1);
     EXPECT_EQ(play.slot, 0);
     EXPECT_EQ(play.balloonY[0], 592);
+}
+
+// The last life goes in the first frame; a score of 0 makes no record.
+TEST_F(PlayLoop, LostGameEndsInAFreshMenu) {
+    for (bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc held in the last frame" : "no Esc");
+        play = PlayState{};
+        play.paused = true;  // a game left earlier, continued now
+        menu.firstSelectable = 0;
+        play.lives = 1;
+        play.balloonY[0] = -1;
+        key[KEY_ESC] = esc;
+        menu.selection = 0;
+        tuneCalls.clear();
+        messageTexts.clear();
+        ASSERT_TRUE(play_loop(play, menu, a));
+
+        EXPECT_TRUE(messageTexts.empty());
+        EXPECT_FALSE(play.paused);
+        EXPECT_FALSE(play.lost);
+        EXPECT_EQ(play.score, 0);
+        EXPECT_EQ(play.lives, 5);
+        EXPECT_EQ(play.balloonCount, 1);
+        EXPECT_EQ(play.slot, 0);
+        EXPECT_EQ(menu.firstSelectable, 1);
+        EXPECT_EQ(menu.selection, 1);
+        for (BITMAP* picture : number) EXPECT_EQ(picture, nullptr);
+        EXPECT_EQ(tela, nullptr);
+        EXPECT_EQ(frase_1, nullptr);
+        EXPECT_EQ(frase_2, nullptr);
+        for (BITMAP* sprite : ballon) EXPECT_EQ(sprite, nullptr);
+        EXPECT_EQ(a.mouseLayer, nullptr);
+        // Play tune, then the end tune through both screens, then the menu tune.
+        ASSERT_EQ(tuneCalls.size(), 6u);
+        for (int stop : {0, 2, 4}) EXPECT_EQ(tuneCalls[stop].tune, nullptr);
+        for (int start : {1, 3, 5}) {
+            EXPECT_NE(tuneCalls[start].tune, nullptr);
+            EXPECT_EQ(tuneCalls[start].loop, 1);
+        }
+        EXPECT_EQ(tuneCalls[5].tune, a.music);
+    }
 }
 
 }  // namespace

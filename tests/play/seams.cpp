@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "scores/enter_key.h"
+
 std::vector<SampleCall> sampleCalls;
 std::vector<TuneCall> tuneCalls;
 std::vector<std::string> messageTexts;
@@ -21,6 +23,9 @@ int play_midi(MIDI* midi, int loop) {
 }
 
 void stop_midi() { tuneCalls.push_back({nullptr, 0}); }
+
+// The score screens' wait for Enter: nobody presses it here.
+void wait_for_enter() {}
 
 void allegro_message(const char* format, ...) {
     char text[1024];

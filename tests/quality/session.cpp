@@ -171,9 +171,11 @@ void Driver::finish_lost_game(const std::string& name) {
     MARK("points");
     game_.tap(XK_Return);
     // A score that no longer enters the table goes back to the menu by itself.
+    e2e::Image seen;
     e2e::Image next = game_.waitForScreen(
         [&](const e2e::Image& i) { return shows(i, nameEntry_) || (shows(i, menu_) && box_at(i, 1)); },
-        pace_.wait(10000));
+        pace_.wait(10000), &seen);
+    if (next.empty()) { fprintf(stderr, "seen empty %d\n", (int)seen.empty()); if (!seen.empty()) e2e::savePng(seen, "/tmp/q-fail.png"); }
     ASSERT_FALSE(next.empty()) << "neither the name entry nor the menu after the points screen";
     if (!shows(next, nameEntry_)) return;
     MARK("entry");

@@ -171,6 +171,14 @@ TEST(WriteRecordes, BothEndsAndBothNameLengths) {
     EXPECT_EQ(text.substr(text.size() - 27), "LIME......100\nABCDEFGHIJ51\n");
 }
 
+TEST(WriteRecordes, AFileOfElevenEntriesIsRewrittenAsTen) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, std::string(kFruitTable) + "NOBODY....10\n");
+    char name[10] = {'P'};
+    Write_Recordes(table, 9, name, 1, 60);
+    EXPECT_EQ(dir.read(kFile), std::string(kFruitTable).substr(0, 126) + "P.........60\n");
+}
+
 TEST(WriteRecordes, WhatIsWrittenReadsBackUnchanged) {
     Scratch dir;
     const HighScoreTable before = read_table(dir, kFruitTable);

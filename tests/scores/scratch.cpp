@@ -1,8 +1,5 @@
 #include "scratch.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>

@@ -1,7 +1,6 @@
 #include "seams.h"
 
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -146,9 +145,12 @@ BITMAP* load_bitmap(const char* filename, RGB* pal) {
     return picture;
 }
 
+// A new picture's pixels are unset: make them visibly so.
 BITMAP* create_bitmap(int width, int height) {
     BITMAP* picture = real<BITMAP* (*)(int, int)>("create_bitmap")(width, height);
-    if (picture) live.insert(picture);
+    if (!picture) return nullptr;
+    clear_to_color(picture, makecol(77, 66, 55));
+    live.insert(picture);
     return picture;
 }
 
