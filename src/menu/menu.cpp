@@ -7,6 +7,11 @@
 
 BITMAP* box = nullptr;
 
+void create_box() {
+    box = create_bitmap(800, 600);
+    if (box) clear_bitmap(box);
+}
+
 void SHOW_BOX(int left, int top, int right, int bottom) {
     if (!box) return;
     for (int i = 0; i < 5; ++i) {

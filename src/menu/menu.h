@@ -10,6 +10,9 @@
 // 800 x 600, black but for the selection box.
 extern BITMAP* box;
 
+// Makes `box` anew and clears it to black, as whenever it is made.
+void create_box();
+
 // Draws five concentric outlines, from the given outer rectangle inwards,
 // onto `box`, copying the whole of `box` to the screen after each.
 void SHOW_BOX(int left, int top, int right, int bottom);

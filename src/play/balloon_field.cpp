@@ -27,6 +27,8 @@ int BallonShot(int x, int y, int balloonX[], int balloonY[], int& score, int bal
                bool& soundsReady) {
     if (!soundsReady) {
         // Both loads are attempted, so one test covers either file missing.
+        release(shot);
+        release(sucess);
         shot = load_effect(path::SHOT_SOUND);
         sucess = load_effect(path::HIT_SOUND);
         if (!shot || !sucess) return 2;

@@ -84,8 +84,7 @@ bool end_play(PlayState& play, MenuState& menu, MainAssets& a) {
     release(a.mouseLayer);
     release(a.sky);  // the next frame reads its own
     menu.selection = 1;
-    box = create_bitmap(800, 600);
-    if (box) clear_bitmap(box);
+    create_box();
     menu.boxTop = 280;
     menu.boxBottom = 340;
     SHOW_BOX(250, 280, 480, 340);

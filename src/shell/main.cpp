@@ -64,8 +64,7 @@ int main() {
     MainAssets assets;
     if (!load_menu_assets(assets)) return 1;
 
-    box = create_bitmap(800, 600);
-    clear_bitmap(box);
+    create_box();
     SHOW_BOX(250, 280, 480, 340);
     play_midi(assets.music, 1);
 

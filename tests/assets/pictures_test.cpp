@@ -404,7 +404,9 @@ TEST(HighScoreFile, FreshTableHasTenFallingEntriesAFirstGameCanBeat) {
         const std::string letters = name.substr(0, dots);
         EXPECT_FALSE(letters.empty());
         EXPECT_TRUE(std::all_of(letters.begin(), letters.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
-        if (dots != std::string::npos) EXPECT_EQ(name.find_first_not_of('.', dots), std::string::npos);
+        if (dots != std::string::npos) {
+            EXPECT_EQ(name.find_first_not_of('.', dots), std::string::npos);
+        }
         ASSERT_TRUE(std::all_of(score.begin(), score.end(), [](char c) { return c >= '0' && c <= '9'; }));
         EXPECT_NE(score[0], '0');
         scores.push_back(std::stol(score));
