@@ -1,8 +1,9 @@
 #include "field_reader.h"
 
+#include "headless.h"
+#include "screen_text.h"
+
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -10,65 +11,23 @@ namespace {
 constexpr e2e::Rgb kHudRed{180, 0, 0};
 constexpr int kCell = 8;  // the built-in font is 8 x 8
 
-void start_allegro() {
-    static const bool started = [] {
-        install_allegro(SYSTEM_NONE, &errno, std::atexit);
-        set_color_depth(32);
-        return true;
-    }();
-    (void)started;
-}
-
-// Which pixels of an 8 x 8 cell are ink, one bit each.
-using CellMask = unsigned long long;
-
-CellMask glyph(char c) {
-    BITMAP* cell = create_bitmap(kCell, kCell);
-    clear_to_color(cell, 0);
-    const char text[2] = {c, 0};
-    textout_ex(cell, font, text, 0, 0, makecol(255, 255, 255), -1);
-    CellMask mask = 0;
-    for (int i = 0; i < kCell * kCell; ++i) {
-        if (getpixel(cell, i % kCell, i / kCell) != 0) mask |= 1ULL << i;
-    }
-    destroy_bitmap(cell);
-    return mask;
-}
-
-CellMask shown(const e2e::Image& image, int x, int y) {
-    CellMask mask = 0;
-    for (int i = 0; i < kCell * kCell; ++i) {
-        if (image.at(x + i % kCell, y + i / kCell) == kHudRed) mask |= 1ULL << i;
-    }
-    return mask;
-}
-
 // The number printed after `prefix` on the text row at y, or -1 when the row
 // does not hold the prefix followed by digits.
 int number_after(const e2e::Image& image, const std::string& prefix, int y) {
-    start_allegro();
-    int x = 0;
-    for (char c : prefix) {
-        if (shown(image, x, y) != glyph(c)) return -1;
-        x += kCell;
-    }
-    int value = -1;
-    for (; x + kCell <= image.width; x += kCell) {
-        const CellMask cell = shown(image, x, y);
-        int digit = -1;
-        for (char d = '0'; d <= '9'; ++d) {
-            if (cell == glyph(d)) digit = d - '0';
-        }
-        if (digit < 0) break;
-        value = (value < 0 ? 0 : value * 10) + digit;
-    }
-    return value;
+    start_headless_allegro();
+    const auto ink = [&](int x, int py) { return image.at(x, py) == kHudRed; };
+    const std::string row = read_text(ink, 0, y, kCell, image.width / kCell);
+    if (row.compare(0, prefix.size(), prefix) != 0) return -1;
+    std::size_t end = prefix.size();
+    while (end < row.size() && row[end] >= '0' && row[end] <= '9') ++end;
+    if (end == prefix.size()) return -1;
+    return std::stoi(row.substr(prefix.size(), end - prefix.size()));
 }
 
 }  // namespace
 
 FieldReader::FieldReader(const e2e::GameDir& dir) {
-    start_allegro();
+    start_headless_allegro();
     sky_ = load_bitmap(dir.path("images/sky.bmp").c_str(), nullptr);
     if (!sky_) throw std::runtime_error("no sky picture in " + dir.root());
 }

@@ -3,7 +3,6 @@
 // and every message of the score screens with the game going on after it.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "headless.h"
 #include "screen_text.h"
 #include "shell/catalogue.h"
 
@@ -33,16 +33,6 @@ const std::string kPrompt = "pressione enter para continuar...";
 const char kLowTable[] =
     "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
     "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......-10\n";
-
-// The font and the pictures are read through the library itself.
-void start_library() {
-    static const bool started = [] {
-        install_allegro(SYSTEM_NONE, &errno, std::atexit);
-        set_color_depth(32);
-        return true;
-    }();
-    (void)started;
-}
 
 std::string text(const e2e::Image& image, int x, int y, int count, e2e::Rgb colour, int pitch = 8) {
     return read_text([&](int px, int py) { return image.at(px, py) == colour; }, x, y, pitch, count);
@@ -101,7 +91,7 @@ struct Picture {
 
 class Scores : public ::testing::Test {
 protected:
-    Scores() { start_library(); }
+    Scores() { start_headless_allegro(); }  // the font and pictures are read through the library
 
     // Starts the game with the screens' long waits scaled by `restScale`, up to its menu.
     void start(double restScale) {

@@ -21,7 +21,7 @@ bool same_colour(int a, int b) {
 class PlayFrame : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_allegro();
+        start_headless_allegro();
         screen = create_bitmap(800, 600);
         clear_to_color(screen, makecol(0, 0, 0));
         assets.mouseLayer = load_picture(path::MOUSE_LAYER);

@@ -16,7 +16,7 @@ class PlayLoop : public ::testing::Test {
 protected:
     // The menu as start-up leaves it.
     void SetUp() override {
-        start_allegro();
+        start_headless_allegro();
         screen = create_bitmap(800, 600);
         a.menuBackground = load_picture(path::MENU_BACKGROUND);
         a.menuContinue = load_picture(path::MENU_CONTINUE);

@@ -16,7 +16,7 @@ namespace {
 class HitTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        start_allegro();
+        start_headless_allegro();
         release(shot);
         release(sucess);
         sampleCalls.clear();
@@ -248,7 +248,7 @@ TEST(Create_Ballon, KeepsTheTenthDrawAndNeverReseeds) {
 }
 
 TEST(load, GivesEverySlotItsOwnCopyOfItsColour) {
-    start_allegro();
+    start_headless_allegro();
     load();
     for (int i = 0; i < kBalloonSlots; ++i) ASSERT_NE(ballon[i], nullptr) << "slot " << i;
     // Slots sharing a file: same picture, separate bitmaps.

@@ -1,6 +1,5 @@
 #include "seams.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +35,3 @@ void allegro_message(const char* format, ...) {
     messageTexts.emplace_back(text);
 }
 
-void start_allegro() {
-    static const bool started = [] {
-        install_allegro(SYSTEM_NONE, &errno, std::atexit);
-        set_color_depth(32);
-        return true;
-    }();
-    (void)started;
-}

@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "headless.h"
+
 #include <string>
 #include <vector>
 
@@ -21,5 +23,3 @@ extern std::vector<SampleCall> sampleCalls;
 extern std::vector<TuneCall> tuneCalls;  // without a timer the real player would hang
 extern std::vector<std::string> messageTexts;
 
-// Starts Allegro once per process with no system driver, 32-bit colour.
-void start_allegro();

@@ -1,5 +1,7 @@
 #include "seams.h"
 
+#include "headless.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -79,13 +81,8 @@ void reset_seams() {
 }
 
 void start_allegro() {
-    static const bool started = [] {
-        install_allegro(SYSTEM_NONE, &errno, std::atexit);
-        set_color_depth(32);
-        screen = create_bitmap_ex(32, 800, 600);
-        return true;
-    }();
-    (void)started;
+    start_headless_allegro();
+    if (!screen) screen = create_bitmap_ex(32, 800, 600);
 }
 
 BITMAP* copy_screen() {
