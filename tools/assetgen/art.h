@@ -54,6 +54,9 @@ void paint_cloud(Canvas& canvas, float x, float y, float scale);
 // laid per screen.
 void paint_sky(Canvas& canvas);
 
+// Small white lettering outlined in navy, for hints on the sky.
+inline const TextStyle HINT_STYLE{24, tone::CLOUD, tone::NAVY, 3};
+
 // A big title in gold with an ember outline and a soft navy shadow, centred on x.
 void draw_title(Canvas& canvas, const std::string& text, int size, int centreX, int top);
 // A rounded dark panel with a light rim, for the game's own text.

@@ -69,9 +69,7 @@ void write_background(const std::string& gameDir) {
     fill(canvas, rounded_rect(BOX_LEFT - 13, PANEL_TOP - 13, BOX_RIGHT + 13, PANEL_BOTTOM + 13, 16),
          tone::NAVY);
     cut(canvas, BOX_LEFT, PANEL_TOP, BOX_RIGHT, PANEL_BOTTOM);
-    const TextStyle hint{24, rgb(255, 255, 255), tone::NAVY, 3};
-    const Label label = make_label("Use as setas e Enter", hint);
-    draw_label(canvas, label, hint, 400 - label.width() / 2, 560);
+    draw_centred(canvas, "Use as setas e Enter", HINT_STYLE, 400, 560);
     write_bmp(gameDir, path::MENU_BACKGROUND, canvas, tone::SKY_MID);
 }
 

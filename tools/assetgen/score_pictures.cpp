@@ -120,8 +120,7 @@ void write_records_background(const std::string& gameDir) {
     // Column heads over the names (from x 230) and the scores (after the dots from x 330).
     const TextStyle head{26, rgb(255, 255, 255), tone::NAVY, 3};
     draw_label(canvas, make_label("Nome", head), head, 226, 146);
-    const Label points = make_label("Pontos", head);
-    draw_label(canvas, points, head, 470 - points.width() / 2, 146);
+    draw_centred(canvas, "Pontos", head, 470, 146);
     paint_panel(canvas, 216, 540, 526, 568);  // the notice and the prompt at (230, 550)
     write_bmp(gameDir, path::RECORDS_BACKGROUND, canvas, tone::SKY_MID);
 }
@@ -129,13 +128,10 @@ void write_records_background(const std::string& gameDir) {
 void write_name_entry(const std::string& gameDir) {
     Canvas canvas = records_scene("Novo recorde!");
     const TextStyle prompt{44, rgb(255, 255, 255), tone::NAVY, 4};
-    const Label label = make_label("Digite seu nome:", prompt);
-    draw_label(canvas, label, prompt, 400 - label.width() / 2, 246);
+    draw_centred(canvas, "Digite seu nome:", prompt, 400, 246);
     // An input field, centred like the rest; the echo is printed from its left at (270 + 10 i, 330).
     paint_panel(canvas, 252, 318, 548, 350);
-    const TextStyle hint{24, rgb(255, 255, 255), tone::NAVY, 3};
-    const Label done = make_label("e aperte Enter", hint);
-    draw_label(canvas, done, hint, 400 - done.width() / 2, 366);
+    draw_centred(canvas, "e aperte Enter", HINT_STYLE, 400, 366);
     write_bmp(gameDir, path::NAME_ENTRY, canvas, tone::SKY_MID);
 }
 

@@ -150,6 +150,11 @@ void draw_label(Canvas& canvas, const Label& label, const TextStyle& style, int 
     }
 }
 
+void draw_centred(Canvas& canvas, const std::string& utf8, const TextStyle& style, int centreX, int top) {
+    const Label label = make_label(utf8, style);
+    draw_label(canvas, label, style, centreX - label.width() / 2, top);
+}
+
 TextStyle fitted(const std::string& utf8, TextStyle style, int maxWidth, int maxHeight) {
     for (; style.size > 6; --style.size) {
         const Label label = make_label(utf8, style);

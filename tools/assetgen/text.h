@@ -40,5 +40,7 @@ struct Label {
 Label make_label(const std::string& utf8, const TextStyle& style);
 // Draws the label with its outer top-left corner at (x, y).
 void draw_label(Canvas& canvas, const Label& label, const TextStyle& style, int x, int y);
+// Draws a line with its outer top edge at `top`, centred on x = centreX.
+void draw_centred(Canvas& canvas, const std::string& utf8, const TextStyle& style, int centreX, int top);
 // The largest size, up to `style.size`, at which the label fits the given box.
 TextStyle fitted(const std::string& utf8, TextStyle style, int maxWidth, int maxHeight);
