@@ -149,29 +149,19 @@ static void name_of(const void *handle, char *out, size_t size) {
     pthread_mutex_unlock(&known_lock);
 }
 
-void *load_wav(const char *file) {
-    static void *(*real)(const char *);
-    if (!real) real = (void *(*)(const char *))next("load_wav");
-    void *sample = real(file);
-    remember(sample, file);
-    return sample;
-}
+/* A loader that notes which file each handle came from. */
+#define REMEMBERING_LOADER(name)                                \
+    void *name(const char *file) {                              \
+        static void *(*real)(const char *);                     \
+        if (!real) real = (void *(*)(const char *))next(#name); \
+        void *handle = real(file);                              \
+        remember(handle, file);                                 \
+        return handle;                                          \
+    }
 
-void *load_sample(const char *file) {
-    static void *(*real)(const char *);
-    if (!real) real = (void *(*)(const char *))next("load_sample");
-    void *sample = real(file);
-    remember(sample, file);
-    return sample;
-}
-
-void *load_midi(const char *file) {
-    static void *(*real)(const char *);
-    if (!real) real = (void *(*)(const char *))next("load_midi");
-    void *tune = real(file);
-    remember(tune, file);
-    return tune;
-}
+REMEMBERING_LOADER(load_wav)
+REMEMBERING_LOADER(load_sample)
+REMEMBERING_LOADER(load_midi)
 
 int play_sample(const void *sample, int vol, int pan, int freq, int loop) {
     static int (*real)(const void *, int, int, int, int);
