@@ -31,8 +31,12 @@ void remove_folder() {
     if (chdir("/") == 0) rmdir(folder.c_str());
 }
 
-[[noreturn]] void fail(const char* what, int place) {
-    std::fprintf(stderr, "high-score file: %s (new entry at %d)\n", what, place);
+// libFuzzer keeps the input; the working folder goes.
+[[noreturn]] void fail(const char* what, int place = -1) {
+    std::fprintf(stderr, "high-score file: %s", what);
+    if (place >= 0) std::fprintf(stderr, " (new entry at %d)", place);
+    std::fprintf(stderr, "\n");
+    remove_folder();
     std::abort();
 }
 
@@ -64,7 +68,8 @@ std::optional<HighScoreTable> model_read(const std::uint8_t* data, std::size_t s
         }
         if (at == digits) return std::nullopt;
         if (negative) value = -value;
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        if (value < std::numeric_limits<std::int32_t>::min() ||
+            value > std::numeric_limits<std::int32_t>::max())
             return std::nullopt;
         entry.score = static_cast<std::int32_t>(value);
     }
@@ -120,7 +125,8 @@ void check_rewrite(const HighScoreTable& old, const NewEntry& entry, int place) 
     std::memcpy(expected.name, entry.name, static_cast<std::size_t>(entry.length));
     std::memset(expected.name + entry.length, '.', static_cast<std::size_t>(10 - entry.length));
     expected.score = entry.score;
-    if (std::memcmp(newName, expected.name, 10) != 0) fail("the new name is not filled up with full stops", place);
+    if (std::memcmp(newName, expected.name, 10) != 0)
+        fail("the new name is not filled up with full stops", place);
 
     HighScoreTable back{};
     if (!Read_Recordes(back)) fail("a written file does not read back", place);
@@ -151,10 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HighScoreTable table;
     const bool read = Read_Recordes(table);
     const std::optional<HighScoreTable> expected = model_read(data, size);
-    if (read != expected.has_value()) fail(read ? "accepts a file the rule refuses" : "refuses a valid file", -1);
+    if (read != expected.has_value()) fail(read ? "accepts a file the rule refuses" : "refuses a valid file");
     if (!read) return 0;
     for (int i = 0; i < 10; ++i) {
-        if (!same(table.entry[i], expected->entry[i])) fail("reads other names or scores than the rule", -1);
+        if (!same(table.entry[i], expected->entry[i])) fail("reads other names or scores than the rule");
     }
     const NewEntry entry = new_entry(data, size);
     for (int place = 0; place < 10; ++place) check_rewrite(table, entry, place);

@@ -32,7 +32,7 @@ TEST(Memory, TenGamesInARowKeepTheResidentMemory) {
     driver.wait_for_menu(1);
     long first = -1;
     for (int played = 1; played <= 10 && !HasFatalFailure(); ++played) {
-        driver.lost_game(200, "jogo" + std::to_string(played));
+        driver.lost_game(200, std::string(1, static_cast<char>('a' + played - 1)));
         // Measured at the same point each time: the menu, a moment after its return.
         std::this_thread::sleep_for(e2e::Millis(500));
         const long now = resident_kib(game.pid());
@@ -41,7 +41,8 @@ TEST(Memory, TenGamesInARowKeepTheResidentMemory) {
         if (played == 10) {
             RecordProperty("rss_first_kib", std::to_string(first));
             RecordProperty("rss_tenth_kib", std::to_string(now));
-            EXPECT_LE(now - first, 1024) << "the tenth game left " << now - first << " KiB more than the first";
+            EXPECT_LE(now - first, 1024)
+                << "the tenth game left " << now - first << " KiB more than the first";
         }
     }
 }

@@ -13,10 +13,8 @@ TEST(Sanitizers, WholeSessionEndsCleanly) {
     e2e::Options options;
     options.restScale = quality::kRestScale;
     // The harness's shim is preloaded ahead of the sanitizer runtime: allowed,
-    // it only wraps rest, open and the sound calls. Leaks not of the game's
-    // own making are suppressed, each with its reason.
+    // it only wraps rest, open and the sound calls. A leak at exit is reported.
     options.env = {{"ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1:verify_asan_link_order=0"},
-                   {"LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0"},
                    {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"}};
     e2e::Session game(dir, options);
     ASSERT_TRUE(game.waitForWindow(e2e::Millis(30000))) << game.stderrText();

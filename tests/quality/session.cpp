@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+#include "headless.h"
 
 namespace quality {
-static auto T0 = std::chrono::steady_clock::now();
-#define MARK(x) fprintf(stderr, "%s %ld\n", x, (long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()-T0).count())
 
 namespace {
 
@@ -75,9 +77,9 @@ void write_beatable_table(e2e::GameDir& dir) {
     dir.write("docs/Register_File.dat", text);
 }
 
-Driver::Driver(e2e::Session& game, e2e::GameDir& dir, Pace pace)
-    : game_(game), dir_(dir), pace_(pace), field_(dir) {
-    // The field reader has started Allegro (without a display) to load pictures.
+Driver::Driver(e2e::Session& game, const e2e::GameDir& dir, Pace pace)
+    : game_(game), pace_(pace), field_(dir) {
+    start_headless_allegro();
     menu_ = picture(dir, "images/MENU2.bmp");
     nameEntry_ = picture(dir, "images/WriteName.bmp");
     records_ = picture(dir, "images/recordes.bmp");
@@ -90,14 +92,15 @@ Driver::~Driver() {
 }
 
 // Most of a sparse grid of the picture's opaque pixels are on screen: text,
-// boxes and sprites drawn over it cover only a little.
-bool Driver::shows(const e2e::Image& image, BITMAP* picture) const {
+// boxes and sprites drawn over it cover only a little. With `unlike`, only
+// the pixels where the two pictures differ count (the screens share a sky).
+bool Driver::shows(const e2e::Image& image, BITMAP* picture, BITMAP* unlike) const {
     if (image.empty()) return false;
     int same = 0, total = 0;
-    for (int y = 4; y < 600; y += 16) {
-        for (int x = 4; x < 800; x += 16) {
+    for (int y = 4; y < 600; y += 8) {
+        for (int x = 4; x < 800; x += 8) {
             const int c = getpixel(picture, x, y);
-            if (c == bitmap_mask_color(picture)) continue;
+            if (c == bitmap_mask_color(picture) || (unlike && getpixel(unlike, x, y) == c)) continue;
             ++total;
             const e2e::Rgb at = image.at(x, y);
             same += at.r == getr32(c) && at.g == getg32(c) && at.b == getb32(c);
@@ -106,10 +109,23 @@ bool Driver::shows(const e2e::Image& image, BITMAP* picture) const {
     return total > 0 && same * 10 >= total * 9;
 }
 
+// Waits for the screen; on a timeout the test fails and the last screen seen
+// is kept beside the test as NAME-failed.png.
+e2e::Image Driver::see(const std::function<bool(const e2e::Image&)>& holds, int ms, const std::string& what) {
+    e2e::Image last;
+    e2e::Image shown = game_.waitForScreen(holds, pace_.wait(ms), &last);
+    if (shown.empty()) {
+        const std::string file =
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-failed.png";
+        if (!last.empty()) e2e::savePng(last, file);
+        ADD_FAILURE() << what << " (last screen: " << file << ")";
+    }
+    return shown;
+}
+
 void Driver::wait_for_menu(int selection) {
-    const e2e::Image shown = game_.waitForScreen(
-        [&](const e2e::Image& i) { return shows(i, menu_) && box_at(i, selection); }, pace_.wait(10000));
-    ASSERT_FALSE(shown.empty()) << "no menu with the box at entry " << selection;
+    see([&](const e2e::Image& i) { return shows(i, menu_) && box_at(i, selection); }, 10000,
+        "no menu with the box at entry " + std::to_string(selection));
 }
 
 // One entry at a time, each press until the box has moved.
@@ -117,20 +133,22 @@ void Driver::menu_to(int selection) {
     for (int at = selection_shown(game_.capture()); at != selection; at = selection_shown(game_.capture())) {
         ASSERT_GE(at, 0) << "no selection box in the menu";
         const int next = at < selection ? at + 1 : at - 1;
-        ASSERT_TRUE(game_.pressUntil(at < selection ? XK_Down : XK_Up,
-                                     [&] { return box_at(game_.capture(), next); }, pace_.wait(3000)))
+        ASSERT_TRUE(game_.pressUntil(
+            at < selection ? XK_Down : XK_Up, [&] { return box_at(game_.capture(), next); },
+            pace_.wait(3000)))
             << "the box did not move from entry " << at;
     }
 }
 
 int Driver::start_from_menu() {
     int score = -1;
-    EXPECT_TRUE(game_.pressUntil(XK_Return,
-                                 [&] {
-                                     score = FieldReader::hud(game_.capture()).score;
-                                     return score >= 0;
-                                 },
-                                 pace_.wait(5000)))
+    EXPECT_TRUE(game_.pressUntil(
+        XK_Return,
+        [&] {
+            score = FieldReader::hud(game_.capture()).score;
+            return score >= 0;
+        },
+        pace_.wait(5000)))
         << "no game after Enter in the menu";
     return score;
 }
@@ -157,81 +175,113 @@ void Driver::shoot_until(int score) {
         std::this_thread::sleep_for(e2e::Millis(15));
     }
     game_.buttonUp();
-    MARK("shot");
     ASSERT_GE(reached, score) << "the balloons could not be hit";
 }
 
 void Driver::dismiss_records() {
-    ASSERT_FALSE(game_.waitForScreen(records_prompt, pace_.wait(20000)).empty()) << "no table and prompt";
-    game_.tap(XK_Return);
+    if (see(records_prompt, 20000, "no table and prompt").empty()) return;
+    game_.tap(XK_Return, pace_.hold());
+}
+
+// How often the game has read the name-entry picture: once when the entry
+// starts and again for the echo after every key it handles.
+int Driver::name_pictures_read() const {
+    const std::vector<std::string> files = game_.openedFiles();
+    return static_cast<int>(std::count(files.begin(), files.end(), "images/WriteName.bmp"));
+}
+
+bool Driver::wait_until(const std::function<bool()>& holds, int ms) {
+    const Clock::time_point deadline = Clock::now() + pace_.wait(ms);
+    while (!holds()) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(e2e::Millis(10));
+    }
+    return true;
+}
+
+// The entry throws its first key away, the Enter still buffered from the
+// points screen, and empties the buffer after every key it handles: a key
+// typed before that is lost. So each character is typed until the game reads
+// the picture for its echo, which it does at once on handling it; a slow game
+// (under valgrind) may need a character typed again.
+void Driver::type_name(const std::string& name) {
+    int read = entryPicturesBefore_ + 2;  // the entry's own, and the echo of the first key
+    ASSERT_TRUE(wait_until([&] { return name_pictures_read() >= read; }, 5000))
+        << "the name entry did not take its first key";
+    for (char c : name) {
+        ++read;
+        bool taken = false;
+        for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
+            game_.type(std::string(1, c), pace_.hold());
+            taken = wait_until([&] { return name_pictures_read() >= read; }, 1000);
+        }
+        ASSERT_TRUE(taken) << "the name entry did not take '" << c << "'";
+    }
 }
 
 void Driver::finish_lost_game(const std::string& name) {
-    ASSERT_FALSE(game_.waitForScreen(points_prompt, pace_.wait(60000)).empty()) << "the game was not lost";
-    MARK("points");
-    game_.tap(XK_Return);
+    if (see(points_prompt, 60000, "the game was not lost").empty()) return;
+    entryPicturesBefore_ = name_pictures_read();
+    game_.tap(XK_Return, pace_.hold());
     // A score that no longer enters the table goes back to the menu by itself.
-    e2e::Image seen;
-    e2e::Image next = game_.waitForScreen(
-        [&](const e2e::Image& i) { return shows(i, nameEntry_) || (shows(i, menu_) && box_at(i, 1)); },
-        pace_.wait(10000), &seen);
-    if (next.empty()) { fprintf(stderr, "seen empty %d\n", (int)seen.empty()); if (!seen.empty()) e2e::savePng(seen, "/tmp/q-fail.png"); }
-    ASSERT_FALSE(next.empty()) << "neither the name entry nor the menu after the points screen";
-    if (!shows(next, nameEntry_)) return;
-    MARK("entry");
-    game_.type(name);
+    const e2e::Image next = see(
+        [&](const e2e::Image& i) {
+            return shows(i, nameEntry_, records_) || (shows(i, menu_) && box_at(i, 1));
+        },
+        10000, "neither the name entry nor the menu after the points screen");
+    if (next.empty()) return;
+    if (!shows(next, nameEntry_, records_)) return;
+    type_name(name);
+    if (testing::Test::HasFailure()) return;
     // The echo of the last character typed, at 270 + 10 i, y 330.
     const int last = 270 + 10 * (static_cast<int>(name.size()) - 1);
-    ASSERT_FALSE(
-        game_.waitForScreen([&](const e2e::Image& i) { return ink(i, kGrey, last, 330, 8) > 0; }, pace_.wait(5000))
+    if (see([&](const e2e::Image& i) { return ink(i, kGrey, last, 330, 8) > 0; }, 5000,
+            "the typed name is not echoed")
             .empty())
-        << "the typed name is not echoed";
-    game_.tap(XK_Return);
-    ASSERT_FALSE(game_.waitForScreen(yellow_row, pace_.wait(10000)).empty()) << "no new entry in the table";
-    MARK("table");
+        return;
+    game_.tap(XK_Return, pace_.hold());
+    if (see(yellow_row, 10000, "no new entry in the table").empty()) return;
     dismiss_records();
+}
+
+// Runs the steps in order, up to the first that fails.
+void Driver::steps(std::initializer_list<std::function<void()>> all) {
+    for (const auto& step : all) {
+        if (testing::Test::HasFailure()) return;
+        step();
+    }
 }
 
 void Driver::lost_game(int score, const std::string& name) {
-    start_from_menu();
-    shoot_until(score);
-    if (testing::Test::HasFatalFailure()) return;
-    finish_lost_game(name);
-    if (testing::Test::HasFatalFailure()) return;
-    wait_for_menu(1);
-    MARK("menu");
+    steps({[&] { start_from_menu(); }, [&] { shoot_until(score); }, [&] { finish_lost_game(name); },
+           [&] { wait_for_menu(1); }});
 }
 
 void Driver::whole_session(const std::string& name) {
-    auto ok = [] { return !testing::Test::HasFatalFailure(); };
-    wait_for_menu(1);
-    if (ok()) start_from_menu();
-    if (ok()) shoot_until(30);
-    if (!ok()) return;
     int paused = -1;
-    ASSERT_TRUE(game_.pressUntil(XK_Escape,
-                                 [&] {
-                                     const e2e::Image image = game_.capture();
-                                     if (in_play(image)) paused = FieldReader::hud(image).score;
-                                     return shows(image, menu_);
-                                 },
-                                 pace_.wait(5000)))
-        << "Esc did not leave the game";
-    menu_to(0);
-    if (!ok()) return;
-    EXPECT_EQ(start_from_menu(), paused) << "Continue did not resume the game";
-    finish_lost_game(name);
-    if (ok()) wait_for_menu(1);
-    if (ok()) menu_to(2);
-    if (!ok()) return;
-    ASSERT_TRUE(game_.pressUntil(XK_Return, [&] { return shows(game_.capture(), records_); }, pace_.wait(5000)))
-        << "Records did not open";
-    dismiss_records();
-    if (ok()) wait_for_menu(2);
-    if (ok()) menu_to(3);
-    if (!ok()) return;
-    ASSERT_TRUE(game_.pressUntil(XK_Return, [&] { return !game_.hasWindow(); }, pace_.wait(10000)))
-        << "Exit did not close the window";
+    steps({[&] { wait_for_menu(1); }, [&] { start_from_menu(); }, [&] { shoot_until(30); },
+           [&] {
+               // The button is up: the score stays as it is until Continue.
+               paused = FieldReader::hud(game_.capture()).score;
+               EXPECT_TRUE(game_.pressUntil(
+                   XK_Escape, [&] { return shows(game_.capture(), menu_) && box_at(game_.capture(), 1); },
+                   pace_.wait(5000)))
+                   << "Esc did not leave the game";
+           },
+           [&] { menu_to(0); },
+           [&] { EXPECT_EQ(start_from_menu(), paused) << "Continue did not resume the paused game"; },
+           [&] { finish_lost_game(name); }, [&] { wait_for_menu(1); }, [&] { menu_to(2); },
+           [&] {
+               EXPECT_TRUE(game_.pressUntil(
+                   XK_Return, [&] { return shows(game_.capture(), records_, nameEntry_); }, pace_.wait(5000)))
+                   << "Records did not open";
+           },
+           [&] { dismiss_records(); }, [&] { wait_for_menu(2); }, [&] { menu_to(3); },
+           [&] {
+               EXPECT_TRUE(game_.pressUntil(
+                   XK_Return, [&] { return !game_.hasWindow(); }, pace_.wait(10000)))
+                   << "Exit did not close the window";
+           }});
 }
 
 }  // namespace quality

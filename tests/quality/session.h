@@ -6,7 +6,9 @@
 
 #include <allegro.h>
 
-#include <memory>
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "field_reader.h"
@@ -19,6 +21,9 @@ namespace quality {
 struct Pace {
     int slowdown = 1;
     e2e::Millis wait(int ms) const { return e2e::Millis(ms * slowdown); }
+    // How long a single key press is held: longer when the game's input is
+    // slow to see it, but below the server's autorepeat delay (660 ms).
+    e2e::Millis hold() const { return e2e::Millis(std::min(150 * slowdown, 500)); }
 };
 
 // A high-score table of ten scores of 0: a game that scores enters it at the
@@ -26,20 +31,22 @@ struct Pace {
 void write_beatable_table(e2e::GameDir& dir);
 
 // Shortens the screens' long fixed waits (points screen, table build-up); the
-// 50 ms paces stay real.
-inline constexpr double kRestScale = 0.02;
+// 50 ms paces stay real. The table still takes a second to build, longer than
+// the Enter that ends the name entry is held, so that this Enter does not
+// also end the table's wait.
+inline constexpr double kRestScale = 0.05;
 
 class Driver {
 public:
-    Driver(e2e::Session& game, e2e::GameDir& dir, Pace pace = {});
+    Driver(e2e::Session& game, const e2e::GameDir& dir, Pace pace = {});
     ~Driver();
     Driver(const Driver&) = delete;
     Driver& operator=(const Driver&) = delete;
 
     // Menu, New game, a few hits, Esc, Continue, the game lost, the points
-    // screen, a name typed, the table, Records from the menu, and Exit, which
-    // is pressed but not waited for. Fails the test (gtest) on the first
-    // screen that does not come; check HasFatalFailure() after it.
+    // screen, a name typed, the table, Records from the menu, and Exit, up to
+    // the window closing; the process's end is the caller's to wait for.
+    // Stops at the first screen that does not come, with a test failure.
     void whole_session(const std::string& name);
 
     // From the menu: New game, shots until `score`, the game lost, the points
@@ -50,20 +57,25 @@ public:
     void wait_for_menu(int selection);
 
 private:
+    void steps(std::initializer_list<std::function<void()>> all);
     void menu_to(int selection);
     int start_from_menu();  // Enter until a game shows; its score, -1 when none came
     void shoot_until(int score);
     void finish_lost_game(const std::string& name);
+    int name_pictures_read() const;
+    bool wait_until(const std::function<bool()>& holds, int ms);
+    void type_name(const std::string& name);
     void dismiss_records();
-    bool shows(const e2e::Image& image, BITMAP* picture) const;
+    e2e::Image see(const std::function<bool(const e2e::Image&)>& holds, int ms, const std::string& what);
+    bool shows(const e2e::Image& image, BITMAP* picture, BITMAP* unlike = nullptr) const;
 
     e2e::Session& game_;
-    e2e::GameDir& dir_;
     Pace pace_;
     FieldReader field_;
     BITMAP* menu_ = nullptr;
     BITMAP* nameEntry_ = nullptr;
     BITMAP* records_ = nullptr;
+    int entryPicturesBefore_ = 0;  // name_pictures_read() when the last points screen showed
 };
 
 }  // namespace quality
