@@ -50,61 +50,51 @@ static mode_t mode_arg(int flags, va_list ap) {
     return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(ap, int) : 0;
 }
 
+/* The mode argument of a variadic open, there only when the flags create a file. */
+#define MODE_OF(flags, mode)                   \
+    va_list ap;                                \
+    va_start(ap, flags);                       \
+    const mode_t mode = mode_arg(flags, ap);   \
+    va_end(ap)
+
 int open(const char *path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
+    MODE_OF(flags, mode);
     log_open(path);
     return raw_open(path, flags, mode);
 }
 
-int open64(const char *path, int flags, ...) {
-    static int (*real)(const char *, int, ...);
-    if (!real) real = (int (*)(const char *, int, ...))next("open64");
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
-    log_open(path);
-    return real(path, flags, mode);
-}
+/* The other ways into open(2): logged, then handed on. */
+#define LOGGED_OPEN(name)                                                  \
+    int name(const char *path, int flags, ...) {                           \
+        static int (*real)(const char *, int, ...);                        \
+        if (!real) real = (int (*)(const char *, int, ...))next(#name);    \
+        MODE_OF(flags, mode);                                              \
+        log_open(path);                                                    \
+        return real(path, flags, mode);                                    \
+    }
+#define LOGGED_OPENAT(name)                                                     \
+    int name(int dirfd, const char *path, int flags, ...) {                     \
+        static int (*real)(int, const char *, int, ...);                        \
+        if (!real) real = (int (*)(int, const char *, int, ...))next(#name);    \
+        MODE_OF(flags, mode);                                                   \
+        log_open(path);                                                         \
+        return real(dirfd, path, flags, mode);                                  \
+    }
 
-int openat(int dirfd, const char *path, int flags, ...) {
-    static int (*real)(int, const char *, int, ...);
-    if (!real) real = (int (*)(int, const char *, int, ...))next("openat");
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
-    log_open(path);
-    return real(dirfd, path, flags, mode);
-}
+LOGGED_OPEN(open64)
+LOGGED_OPENAT(openat)
+LOGGED_OPENAT(openat64)
 
-int openat64(int dirfd, const char *path, int flags, ...) {
-    static int (*real)(int, const char *, int, ...);
-    if (!real) real = (int (*)(int, const char *, int, ...))next("openat64");
-    va_list ap;
-    va_start(ap, flags);
-    mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
-    log_open(path);
-    return real(dirfd, path, flags, mode);
-}
+#define LOGGED_FOPEN(name)                                                  \
+    FILE *name(const char *path, const char *how) {                         \
+        static FILE *(*real)(const char *, const char *);                   \
+        if (!real) real = (FILE * (*)(const char *, const char *)) next(#name); \
+        log_open(path);                                                     \
+        return real(path, how);                                             \
+    }
 
-FILE *fopen(const char *path, const char *how) {
-    static FILE *(*real)(const char *, const char *);
-    if (!real) real = (FILE * (*)(const char *, const char *)) next("fopen");
-    log_open(path);
-    return real(path, how);
-}
-
-FILE *fopen64(const char *path, const char *how) {
-    static FILE *(*real)(const char *, const char *);
-    if (!real) real = (FILE * (*)(const char *, const char *)) next("fopen64");
-    log_open(path);
-    return real(path, how);
-}
+LOGGED_FOPEN(fopen)
+LOGGED_FOPEN(fopen64)
 
 /* rest(unsigned int): the 50 ms loop paces stay real, longer waits scale. */
 void rest(unsigned int ms) {
