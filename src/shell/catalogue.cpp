@@ -22,6 +22,7 @@ const char* const kMessages[] = {
     "\t        Erro na execucao dos Recordes!\n\n Arquivo de \"docs\\Register_File.dat\" esta corrompido ou nao existe.",
     "   Erro na execucao do arquivo \"images\\WriteName.bmp\"!\n\n Verifique se a instalacao foi feita de forma correta.",
     "   Ocorreu um erro ao abrir a janela do jogo (800x600)!\n\n Verifique se ha uma tela grafica disponivel (DISPLAY).",
+    "   Ocorreu um erro ao gravar os Recordes!\n\n O novo recorde nao foi salvo em \"docs\\Register_File.dat\".",
 };
 }  // namespace
 

@@ -75,6 +75,8 @@ enum Message {
     MSG_NAME_PICTURE = 16,
     // No X display, or no 800 x 600 window: nothing can be shown in the game itself.
     MSG_NO_WINDOW = 17,
+    // A new record that could not be written: the table shown is not the one kept.
+    MSG_RECORD_NOT_SAVED = 18,
 };
 
 // The exact text of a message.
