@@ -10,14 +10,7 @@ if(NOT EXISTS ${FREEPATS_INDEX} OR NOT IS_DIRECTORY ${FREEPATS_DIR}/Tone_000)
   message(STATUS "freepats not found: the tunes stay silent until it is installed")
 endif()
 
-# Makes DIR a patch folder linked to freepats.
-function(make_patch_folder dir)
-  file(MAKE_DIRECTORY ${dir})
-  file(CREATE_LINK ${FREEPATS_INDEX} ${dir}/default.cfg SYMBOLIC)
-  foreach(bank Tone_000 Drum_000)
-    file(CREATE_LINK ${FREEPATS_DIR}/${bank} ${dir}/${bank} SYMBOLIC)
-  endforeach()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/PatchFolder.cmake)
 
 # Allegro resolves a relative `patches` entry against the working folder, not
 # the executable's, so the entry is an absolute path.
