@@ -23,6 +23,14 @@ int run(const std::string& commandLine) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+Outcome capture(const std::string& folder, const std::string& commandLine) {
+    const std::string file = folder + "/captured output";
+    Outcome outcome;
+    outcome.code = run("(" + commandLine + ") > " + shellQuoted(file) + " 2>&1");
+    outcome.output = readFile(file);
+    return outcome;
+}
+
 std::string readFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -47,6 +55,10 @@ std::set<std::string> expectedFiles() {
         "lib/games/tiro-ao-balao/patches/Tone_000",
         "lib/games/tiro-ao-balao/patches/Drum_000",
         "share/applications/tiro-ao-balao.desktop",
+        "share/doc/tiro-ao-balao/copyright",
+        "share/doc/tiro-ao-balao/changelog.gz",
+        "share/man/man6/tiro-ao-balao.6.gz",
+        "share/metainfo/org.example.tiro_ao_balao.metainfo.xml",
     };
     for (const char* size : {"48x48", "128x128", "256x256"}) {
         files.insert(std::string("share/icons/hicolor/") + size + "/apps/tiro-ao-balao.png");

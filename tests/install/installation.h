@@ -46,6 +46,13 @@ private:
 
 // Runs a shell command line; its exit code. Output goes to the test's log.
 int run(const std::string& commandLine);
+// A command line's exit code and everything it wrote, standard output and
+// error together (kept meanwhile in a file in `folder`).
+struct Outcome {
+    int code = -1;
+    std::string output;
+};
+Outcome capture(const std::string& folder, const std::string& commandLine);
 // Quotes one word for the shell.
 std::string shellQuoted(const std::string& word);
 

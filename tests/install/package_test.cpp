@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -53,28 +54,42 @@ std::string modeOf(const std::map<std::string, std::string>& files, const std::s
     return found == files.end() ? "" : found->second;
 }
 
-TEST(Package, DebDependsOnAllegroAndFreepatsAndHoldsTheInstalledGame) {
-    install::Scratch scratch;
-    ASSERT_EQ(install::run(shellQuoted(CPACK_COMMAND_PATH) + " -G DEB --config " +
-                           shellQuoted(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
-                           shellQuoted(scratch.path()) + " >&2"),
-              0);
-    std::string deb;
+// Makes the .deb as a packager does, in the scratch folder; its path.
+std::string makeDeb(const install::Scratch& scratch) {
+    const int built = install::run(shellQuoted(CPACK_COMMAND_PATH) + " -G DEB --config " +
+                                   shellQuoted(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
+                                   shellQuoted(scratch.path()) + " >&2");
+    EXPECT_EQ(built, 0) << "cpack failed";
     for (const auto& entry : fs::directory_iterator(scratch.path())) {
-        if (entry.path().extension() == ".deb") deb = entry.path();
+        if (entry.path().extension() == ".deb") return entry.path();
     }
+    return "";
+}
+
+TEST(Package, DebDependsOnAllegroFreepatsAndXmessageAndHoldsTheInstalledGame) {
+    install::Scratch scratch;
+    const std::string deb = makeDeb(scratch);
     ASSERT_FALSE(deb.empty()) << "cpack made no .deb";
 
     const auto depends = packageNames(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Depends"));
     EXPECT_TRUE(depends.count("liballegro4.4")) << "Allegro's runtime package is not a dependency";
     EXPECT_TRUE(depends.count("freepats")) << "freepats is not a dependency";
+    EXPECT_TRUE(depends.count("x11-utils")) << "x11-utils (xmessage, every message box) is not a dependency";
     EXPECT_EQ(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Package"), "tiro-ao-balao\n");
+    EXPECT_EQ(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Version"), "1.0.0\n");
+    // The build's choice: a packager sets their own (lintian judges the address).
+    EXPECT_EQ(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Maintainer"), TIRO_MAINTAINER "\n");
 
     const auto files = packagedFiles(output(scratch, "dpkg-deb -c " + shellQuoted(deb)));
     std::set<std::string> paths;
     for (const auto& [path, mode] : files) paths.insert(path);
     EXPECT_EQ(paths, install::expectedFiles());
     EXPECT_EQ(modeOf(files, "games/tiro-ao-balao"), "-rwxr-xr-x");
+    for (const char* document :
+         {"share/doc/tiro-ao-balao/copyright", "share/doc/tiro-ao-balao/changelog.gz",
+          "share/man/man6/tiro-ao-balao.6.gz", "share/metainfo/org.example.tiro_ao_balao.metainfo.xml"}) {
+        EXPECT_EQ(modeOf(files, document), "-rw-r--r--") << document;
+    }
     EXPECT_EQ(modeOf(files, "lib/games/tiro-ao-balao/patches/Tone_000").substr(0, 1), "l")
         << "freepats was copied";
 
@@ -82,6 +97,28 @@ TEST(Package, DebDependsOnAllegroAndFreepatsAndHoldsTheInstalledGame) {
                                   " | tar -xOf - ./usr/lib/games/tiro-ao-balao/allegro.cfg")
                   .find("patches = /usr/lib/games/tiro-ao-balao/patches/\n"),
               std::string::npos);
+}
+
+// Debian's policy checker, as a packager runs it before an upload. Its
+// informational and pedantic notes go to the log; errors and warnings fail.
+TEST(Package, LintianFindsNoErrorOrWarning) {
+    if (install::run("command -v lintian >/dev/null") != 0) {
+        GTEST_SKIP() << "lintian is not installed (./test installs it)";
+    }
+    install::Scratch scratch;
+    const std::string deb = makeDeb(scratch);
+    ASSERT_FALSE(deb.empty()) << "cpack made no .deb";
+
+    const auto report = install::capture(
+        scratch.path(), "lintian --display-level '>=pedantic' --display-experimental " + shellQuoted(deb));
+    std::cerr << report.output;
+    std::istringstream lines(report.output);
+    std::string failures;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) failures += line + "\n";
+    }
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(report.code, 0) << report.output;
 }
 
 }  // namespace
