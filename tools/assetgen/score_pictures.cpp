@@ -15,19 +15,24 @@ namespace {
 
 using layout::DIGIT_AT;
 
+// The corners of the box that the ten digits' stamp positions span.
+constexpr layout::Box digit_stamps() {
+    layout::Box span{DIGIT_AT[0].x, DIGIT_AT[0].y, DIGIT_AT[0].x, DIGIT_AT[0].y};
+    for (const layout::Point& at : DIGIT_AT) {
+        span.left = std::min(span.left, at.x);
+        span.top = std::min(span.top, at.y);
+        span.right = std::max(span.right, at.x);
+        span.bottom = std::max(span.bottom, at.y);
+    }
+    return span;
+}
+
 // The points screen stamps each digit at its own offset (layout::DIGIT_AT).
 // The pictures undo those offsets so that all digits share one cell and one
 // baseline: the cell starts where the rightmost-stamped picture starts, so
 // that every picture reaches it, and leaves a 2-px gap between columns.
-constexpr int LEFTMOST_X =
-    std::min({DIGIT_AT[0].x, DIGIT_AT[1].x, DIGIT_AT[2].x, DIGIT_AT[3].x, DIGIT_AT[4].x, DIGIT_AT[5].x,
-              DIGIT_AT[6].x, DIGIT_AT[7].x, DIGIT_AT[8].x, DIGIT_AT[9].x});
-constexpr int CELL_LEFT =
-    std::max({DIGIT_AT[0].x, DIGIT_AT[1].x, DIGIT_AT[2].x, DIGIT_AT[3].x, DIGIT_AT[4].x, DIGIT_AT[5].x,
-              DIGIT_AT[6].x, DIGIT_AT[7].x, DIGIT_AT[8].x, DIGIT_AT[9].x});
-constexpr int TOPMOST_Y =
-    std::min({DIGIT_AT[0].y, DIGIT_AT[1].y, DIGIT_AT[2].y, DIGIT_AT[3].y, DIGIT_AT[4].y, DIGIT_AT[5].y,
-              DIGIT_AT[6].y, DIGIT_AT[7].y, DIGIT_AT[8].y, DIGIT_AT[9].y});
+constexpr layout::Box DIGIT_STAMPS = digit_stamps();
+constexpr int LEFTMOST_X = DIGIT_STAMPS.left, TOPMOST_Y = DIGIT_STAMPS.top, CELL_LEFT = DIGIT_STAMPS.right;
 constexpr int CELL_WIDTH = layout::DIGIT_COLUMN - 2, INK_TOP = 254, DIGIT_INK_HEIGHT = 34;
 constexpr float CAPTION_CONDENSE = 0.88f;
 constexpr int CAPTION_1_X = layout::CAPTION_1_AT.x, CAPTION_1_Y = layout::CAPTION_1_AT.y;
