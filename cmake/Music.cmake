@@ -4,6 +4,10 @@
 # and ignores the index's own `dir` line, so the patch folder holds the index
 # beside the two instrument folders. Links keep freepats the owner of the
 # files: while it is absent they dangle and the tunes are silent, nothing else.
+# Needs GAME_DIR; sets PATCH_DIR, the patch folder, which Install.cmake installs.
+if(NOT DEFINED GAME_DIR)
+  message(FATAL_ERROR "Music.cmake needs GAME_DIR, the game folder")
+endif()
 set(FREEPATS_INDEX /etc/timidity/freepats.cfg CACHE FILEPATH "Instrument index of Debian's freepats")
 set(FREEPATS_DIR /usr/share/midi/freepats CACHE PATH "Instrument folder of Debian's freepats")
 if(NOT EXISTS ${FREEPATS_INDEX} OR NOT IS_DIRECTORY ${FREEPATS_DIR}/Tone_000)

@@ -2,12 +2,19 @@
 # Times the game's start-up (process start to the menu's first frame) and its
 # shutdown (Enter on Exit to process end) over ten runs in a private X server,
 # and prints the median and the spread of each. Not a test: the figures depend
-# on the machine.
-#   bench/startup/startup.sh [GAME_DIR] [RUNS]     (default: build/game, 10)
+# on the machine. Runs the game and the probe (target startup_probe) of a
+# build made with the tests, as ./test makes build/.
+#   bench/startup/startup.sh [BUILD_DIR] [RUNS]     (default: build, 10)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-game=$(cd "${1:-$here/../../build/game}" && pwd)
+build=$(cd "${1:-$here/../../build}" && pwd)
 runs=${2:-10}
+probe=$build/bench/startup_probe
+game=$build/game
+if [ ! -x "$probe" ] || [ ! -x "$game/tiro-ao-balao" ]; then
+    echo "$probe or $game/tiro-ao-balao is missing: ./test builds both" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 server=
 cleanup() {
@@ -15,8 +22,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-g++ -std=c++17 -O2 -Wall -o "$work/probe" "$here/startup_probe.cpp" -lX11 -lXtst
 
 # A private server: the first free display, a black root window (-br) so the
 # probe sees the menu's first frame against black, no window manager.
@@ -26,4 +31,4 @@ server=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-DISPLAY=:$(head -n1 "$work/display") "$work/probe" "$game" "$runs"
+DISPLAY=:$(head -n1 "$work/display") "$probe" "$game" "$runs"

@@ -3,38 +3,41 @@
 #include "play/play_loop.h"
 #include "scores/records_screen.h"
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 #include "shell/resources.h"
 
 BITMAP* box = nullptr;
 
 void create_box() {
-    box = create_bitmap(800, 600);
+    box = create_bitmap(layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
     if (box) clear_bitmap(box);
 }
 
 void SHOW_BOX(int left, int top, int right, int bottom) {
     if (!box) return;
-    for (int i = 0; i < 5; ++i) {
-        rect(box, left, top, right, bottom, makecol(80, 80, 255));
-        blit(box, screen, 0, 0, 0, 0, 800, 600);
-        left += 2;
-        top += 2;
-        right -= 2;
-        bottom -= 2;
+    for (int i = 0; i < layout::BOX_OUTLINES; ++i) {
+        rect(box, left, top, right, bottom, colour(layout::BOX_COLOUR));
+        blit(box, screen, 0, 0, 0, 0, layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
+        left += layout::BOX_OUTLINE_STEP;
+        top += layout::BOX_OUTLINE_STEP;
+        right -= layout::BOX_OUTLINE_STEP;
+        bottom -= layout::BOX_OUTLINE_STEP;
     }
 }
 
-namespace {
+void show_box(const MenuState& menu) {
+    SHOW_BOX(layout::BOX_LEFT, menu.boxTop, layout::BOX_RIGHT, menu.boxBottom);
+}
 
-constexpr int kEntryHeight = 90;
+namespace {
 
 // One step of the box up (-1) or down (+1), with the click.
 void move_box(MenuState& menu, SAMPLE* moveSound, int step) {
     if (box) clear_bitmap(box);
     play_sample(moveSound, 255, 255, 1000, 0);
-    menu.boxTop += step * kEntryHeight;
-    menu.boxBottom += step * kEntryHeight;
-    SHOW_BOX(250, menu.boxTop, 480, menu.boxBottom);
+    menu.boxTop += step * layout::ENTRY_STEP;
+    menu.boxBottom += step * layout::ENTRY_STEP;
+    show_box(menu);
     menu.selection += step;
 }
 
@@ -46,7 +49,12 @@ void show_records(const MenuState& menu, const PlayState& play, MainAssets& a) {
     stop_midi();
     a.menuBackground = load_picture(path::MENU_BACKGROUND);
     play_midi(replace_tune(a.music, path::MENU_TUNE), 1);
-    SHOW_BOX(250, menu.boxTop, 480, menu.boxBottom);
+    show_box(menu);
+}
+
+// Stamps an entry's picture onto the background at the entry's place.
+void stamp(BITMAP* background, BITMAP* picture, layout::MenuEntry entry) {
+    draw_picture(background, picture, layout::ENTRY_AT[entry].x, layout::ENTRY_AT[entry].y);
 }
 
 }  // namespace
@@ -57,21 +65,22 @@ bool menu_loop(MenuState& menu, PlayState& play, MainAssets& a) {
         // the screen: what is stamped in one pass shows in the next.
         draw_picture(screen, a.menuBackground, 0, 0);
         if (play.paused) {
-            draw_picture(a.menuBackground, a.menuContinue, 280, 200);
-            menu.firstSelectable = 0;
+            stamp(a.menuBackground, a.menuContinue, layout::ENTRY_CONTINUE);
+            menu.firstSelectable = layout::ENTRY_CONTINUE;
         }
-        draw_picture(a.menuBackground, a.menuNewGame, 310, 290);
-        draw_picture(a.menuBackground, a.menuRecords, 280, 380);
-        draw_picture(a.menuBackground, a.menuExit, 315, 470);
+        stamp(a.menuBackground, a.menuNewGame, layout::ENTRY_NEW_GAME);
+        stamp(a.menuBackground, a.menuRecords, layout::ENTRY_RECORDS);
+        stamp(a.menuBackground, a.menuExit, layout::ENTRY_EXIT);
 
         if (key[KEY_UP] && menu.selection > menu.firstSelectable) move_box(menu, a.moveSound, -1);
-        if (key[KEY_DOWN] && menu.selection != 3) move_box(menu, a.moveSound, +1);
+        if (key[KEY_DOWN] && menu.selection != layout::ENTRY_EXIT) move_box(menu, a.moveSound, +1);
 
-        if (key[KEY_ENTER] && (menu.selection == 1 || menu.selection == 0)) {
+        if (key[KEY_ENTER] &&
+            (menu.selection == layout::ENTRY_NEW_GAME || menu.selection == layout::ENTRY_CONTINUE)) {
             if (!play_loop(play, menu, a)) return false;
         }
-        if (key[KEY_ENTER] && menu.selection == 2) show_records(menu, play, a);
-        if (key[KEY_ENTER] && menu.selection == 3) menu.quit = true;
+        if (key[KEY_ENTER] && menu.selection == layout::ENTRY_RECORDS) show_records(menu, play, a);
+        if (key[KEY_ENTER] && menu.selection == layout::ENTRY_EXIT) menu.quit = true;
 
         rest(50);
         clear_keybuf();

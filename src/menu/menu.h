@@ -17,6 +17,9 @@ void create_box();
 // onto `box`, copying the whole of `box` to the screen after each.
 void SHOW_BOX(int left, int top, int right, int bottom);
 
+// SHOW_BOX at the box's place in `menu`, between the layout's fixed left and right.
+void show_box(const MenuState& menu);
+
 // Runs menu passes until `quit` is found set. Returns false right after a
 // fatal message, and then the program must end with status 1.
 [[nodiscard]] bool menu_loop(MenuState& menu, PlayState& play, MainAssets& assets);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 #include "shell/resources.h"
 
 BITMAP* ballon[kBalloonSlots] = {};
@@ -36,10 +37,10 @@ int BallonShot(int x, int y, int balloonX[], int balloonY[], int& score, int bal
     }
     int result = 0;
     for (int i = 0; i < balloonCount; ++i) {
-        const int left = balloonX[i] - 40;
-        const int right = balloonX[i] + 30;
-        const int top = balloonY[i] - 30;
-        const int bottom = balloonY[i] + 60;
+        const int left = balloonX[i] + layout::HIT.left;
+        const int right = balloonX[i] + layout::HIT.right;
+        const int top = balloonY[i] + layout::HIT.top;
+        const int bottom = balloonY[i] + layout::HIT.bottom;
         // The button is read afresh for every slot: each active balloon is a shot of its own.
         if (mouse_b & 1) {
             play_sample(shot, 120, 120, 1000, 0);
@@ -66,7 +67,7 @@ void Create_Ballon(int balloonX[], int balloonY[], int slot) {
     int value = 0;
     for (int draw = 0; draw < 10; ++draw) value = std::rand();
     balloonX[slot] = value % 700;
-    balloonY[slot] = 600;  // top edge on the bottom of the window: not yet visible
+    balloonY[slot] = layout::SCREEN_HEIGHT;  // top edge on the bottom of the window: not yet visible
 }
 
 int Upgrade(int score) {

@@ -4,14 +4,15 @@
 
 #include "play/balloon_field.h"
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 #include "shell/resources.h"
 
 namespace {
 
 void draw_hud(BITMAP* sky, const PlayState& play) {
-    const int red = makecol(180, 0, 0);
-    textprintf_ex(sky, font, 0, 10, red, -1, "PONTUCAO: %d", play.score);
-    textprintf_ex(sky, font, 0, 20, red, -1, "VIDA: %d", play.lives);
+    const int red = colour(layout::HUD_COLOUR);
+    textprintf_ex(sky, font, layout::SCORE_AT.x, layout::SCORE_AT.y, red, -1, "PONTUCAO: %d", play.score);
+    textprintf_ex(sky, font, layout::LIVES_AT.x, layout::LIVES_AT.y, red, -1, "VIDA: %d", play.lives);
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ bool play_frame(PlayState& play, MainAssets& a) {
     Speed(play.balloonY, play.balloonCount);
 
     draw_hud(a.sky, play);
-    masked_blit(a.mouseLayer, a.sky, 0, 0, 0, 0, 800, 600);
+    masked_blit(a.mouseLayer, a.sky, 0, 0, 0, 0, layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
     copy_to_screen(a.sky);
     rest(50);
 

@@ -8,6 +8,7 @@
 #include "scores/points_screen.h"
 #include "scores/records_screen.h"
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 #include "shell/resources.h"
 
 namespace {
@@ -21,7 +22,7 @@ void reset(PlayState& play) {
 }
 
 bool start_play(PlayState& play, const MenuState& menu, MainAssets& a) {
-    const bool newGame = menu.selection == 1;
+    const bool newGame = menu.selection == layout::ENTRY_NEW_GAME;
     stop_midi();
     release(a.menuNewGame);
     release(a.menuExit);
@@ -63,7 +64,7 @@ bool finish_lost_game(PlayState& play, MenuState& menu, MainAssets& a) {
     play_midi(a.music, 1);
     Show_Points(play.score);
     Show_Recordes(play.score, false);
-    menu.firstSelectable = 1;
+    menu.firstSelectable = layout::ENTRY_NEW_GAME;
     reset(play);
     play.paused = false;
     stop_midi();
@@ -83,11 +84,11 @@ bool end_play(PlayState& play, MenuState& menu, MainAssets& a) {
     show_mouse(nullptr);
     release(a.mouseLayer);
     release(a.sky);  // the next frame reads its own
-    menu.selection = 1;
+    menu.selection = layout::ENTRY_NEW_GAME;
     create_box();
-    menu.boxTop = 280;
-    menu.boxBottom = 340;
-    SHOW_BOX(250, 280, 480, 340);
+    menu.boxTop = layout::box_top(menu.selection);
+    menu.boxBottom = menu.boxTop + layout::BOX_HEIGHT;
+    show_box(menu);
     play_midi(replace_tune(a.music, path::MENU_TUNE), 1);
     return true;
 }

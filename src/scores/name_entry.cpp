@@ -17,8 +17,8 @@ void echo(BITMAP*& picture, const char newName[10], int cursor) {
     picture = load_picture(path::NAME_ENTRY);
     if (!picture) return;
     for (int i = 0; i <= cursor; ++i) {
-        textprintf_ex(picture, font, 270 + 10 * i, 330, makecol(220, 220, 220), -1, "%c",
-                      static_cast<unsigned char>(newName[i]));
+        textprintf_ex(picture, font, layout::ECHO_AT.x + layout::CHARACTER_STEP * i, layout::ECHO_AT.y,
+                      colour(layout::GREY), -1, "%c", static_cast<unsigned char>(newName[i]));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "scores/enter_key.h"
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 #include "shell/resources.h"
 
 BITMAP* number[10] = {};
@@ -12,14 +13,6 @@ BITMAP* frase_1 = nullptr;
 BITMAP* frase_2 = nullptr;
 
 namespace {
-
-struct DigitPlace {
-    int x, y;  // x of the first column; each further column is 22 px to the right
-};
-
-// The digit pictures differ in size, so each has its own offset.
-constexpr DigitPlace kDigitPlace[10] = {{305, 252}, {305, 250}, {305, 251}, {307, 252}, {307, 252},
-                                        {308, 252}, {306, 250}, {305, 250}, {303, 252}, {305, 252}};
 
 // Left-aligned: the first digit stands at the same place for any length.
 void draw_digits(int score) {
@@ -33,8 +26,8 @@ void draw_digits(int score) {
     for (int k = 0; k < columns; ++k) {
         const char c = digitField[k];
         if (c < '0' || c > '9') continue;
-        const DigitPlace place = kDigitPlace[c - '0'];
-        draw_sprite(screen, number[c - '0'], 22 * k + place.x, place.y);
+        const layout::Point place = layout::DIGIT_AT[c - '0'];
+        draw_sprite(screen, number[c - '0'], layout::DIGIT_COLUMN * k + place.x, place.y);
     }
 }
 
@@ -60,13 +53,14 @@ void Show_Points(int score) {
         show_message(MSG_EXPLOSION);
         return;
     }
-    blit(tela, screen, 0, 0, 0, 0, 800, 600);
-    draw_sprite(screen, frase_1, 100, 245);
+    blit(tela, screen, 0, 0, 0, 0, layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
+    draw_sprite(screen, frase_1, layout::CAPTION_1_AT.x, layout::CAPTION_1_AT.y);
     rest(3000);
     play_sample(pan, 255, 255, 1000, 0);
     draw_digits(score);
-    draw_sprite(screen, frase_2, 400, 255);
-    textout_ex(screen, font, "pressione enter para continuar...", 50, 550, makecol(255, 0, 0), -1);
+    draw_sprite(screen, frase_2, layout::CAPTION_2_AT.x, layout::CAPTION_2_AT.y);
+    textout_ex(screen, font, "pressione enter para continuar...", layout::POINTS_PROMPT_AT.x,
+               layout::POINTS_PROMPT_AT.y, colour(layout::POINTS_PROMPT_COLOUR), -1);
     wait_for_enter();
     release(pan);
 }

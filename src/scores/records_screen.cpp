@@ -10,7 +10,7 @@
 
 namespace {
 
-int grey() { return makecol(220, 220, 220); }
+int grey() { return colour(layout::GREY); }
 
 // Shows the records background; false when it cannot be loaded.
 bool show_background() {
@@ -24,10 +24,11 @@ bool show_background() {
 // One row straight onto the screen, a character at a time.
 void draw_row(int y, int colour, const char name[10], int score) {
     for (int j = 0; j < 10; ++j) {
-        textprintf_ex(screen, font, 230 + 10 * j, y, colour, -1, "%c", static_cast<unsigned char>(name[j]));
+        textprintf_ex(screen, font, layout::ROW_NAME_X + layout::CHARACTER_STEP * j, y, colour, -1, "%c",
+                      static_cast<unsigned char>(name[j]));
         rest(200);
     }
-    textprintf_ex(screen, font, 330, y, colour, -1, "............%d", score);
+    textprintf_ex(screen, font, layout::ROW_SCORE_X, y, colour, -1, "............%d", score);
 }
 
 // View mode: the stored table one row down. Entry mode: the ten lines just
@@ -35,12 +36,12 @@ void draw_row(int y, int colour, const char name[10], int score) {
 void draw_table(const HighScoreTable& table, bool viewOnly, int place, const char newName[10], int score) {
     for (int row = 0; row < 10; ++row) {
         if (viewOnly) {
-            draw_row(220 + 20 * row, grey(), table.entry[row].name, table.entry[row].score);
+            draw_row(layout::row_y(row + 1), grey(), table.entry[row].name, table.entry[row].score);
         } else if (row == place) {
-            draw_row(200 + 20 * row, makecol(220, 220, 0), newName, score);
+            draw_row(layout::row_y(row), colour(layout::YELLOW), newName, score);
         } else {
             const HighScoreEntry& entry = table.entry[row < place ? row : row - 1];
-            draw_row(200 + 20 * row, grey(), entry.name, entry.score);
+            draw_row(layout::row_y(row), grey(), entry.name, entry.score);
         }
     }
 }
@@ -62,7 +63,8 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     if (!viewOnly) {
         place = Find_Place(table, score);
         if (place == 15) {
-            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", 230, 550, grey(), -1);
+            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", layout::RECORDS_PROMPT_AT.x,
+                       layout::RECORDS_PROMPT_AT.y, grey(), -1);
             rest(800);
             return false;
         }
@@ -74,7 +76,8 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     show_background();
     if (!viewOnly) Write_Recordes(table, place, newName, length, score);
     draw_table(table, viewOnly, place, newName, score);
-    textout_ex(screen, font, "pressione enter para continuar...", 230, 550, grey(), -1);
+    textout_ex(screen, font, "pressione enter para continuar...", layout::RECORDS_PROMPT_AT.x,
+               layout::RECORDS_PROMPT_AT.y, grey(), -1);
     wait_for_enter();
     return true;
 }
@@ -83,7 +86,7 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
 
 void Show_Recordes(int score, bool viewOnly) {
     // Black, so that the final copy shows no leftover memory.
-    BITMAP* screenCover = create_bitmap(800, 600);
+    BITMAP* screenCover = create_bitmap(layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
     if (screenCover) clear_bitmap(screenCover);
     SAMPLE* write_not = load_effect(path::REFUSAL_SOUND);
     if (!write_not) {

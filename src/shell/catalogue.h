@@ -54,8 +54,9 @@ inline std::string platform_path(const char* stored) {
     return mapped;
 }
 
-// Load-failure messages, numbered as the game has always numbered them.
-// 1 to 9 end the program; 10 to 16 only end the score screen that met them.
+// The messages, 1 to 16 numbered in the order in which a run meets the loads
+// they report. 1 to 9 end the program; 10 to 16 only end the score screen
+// that met them.
 enum Message {
     MSG_MENU_PICTURES = 1,
     MSG_CROSSHAIR = 2,

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "shell/layout.h"
+
 bool init() {
     // Without a display allegro_init fails, and the installs after it would crash.
     if (allegro_init() != 0) return false;
@@ -13,7 +15,7 @@ bool init() {
     install_keyboard();
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr);
     set_color_depth(32);
-    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) == 0;
+    return set_gfx_mode(GFX_AUTODETECT_WINDOWED, layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT, 0, 0) == 0;
 }
 
 void deinit() {

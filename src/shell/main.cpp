@@ -65,7 +65,7 @@ int main() {
     if (!load_menu_assets(assets)) return 1;
 
     create_box();
-    SHOW_BOX(250, 280, 480, 340);
+    show_box(menu);
     play_midi(assets.music, 1);
 
     if (!menu_loop(menu, play, assets)) return 1;

@@ -34,5 +34,5 @@ void draw_picture(BITMAP* target, BITMAP* picture, int x, int y) {
 }
 
 void copy_to_screen(BITMAP* picture) {
-    if (picture) blit(picture, screen, 0, 0, 0, 0, 800, 600);
+    if (picture) blit(picture, screen, 0, 0, 0, 0, layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
 }

@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include "shell/layout.h"
+
 BITMAP* load_picture(const char* stored);
 SAMPLE* load_effect(const char* stored);
 MIDI* load_tune(const char* stored);
@@ -21,3 +23,6 @@ MIDI* replace_tune(MIDI*& music, const char* stored);
 // drawn, copied or printed on.
 void draw_picture(BITMAP* target, BITMAP* picture, int x, int y);
 void copy_to_screen(BITMAP* picture);
+
+// A colour of the layout in the screen's format.
+inline int colour(layout::Rgb c) { return makecol(c.r, c.g, c.b); }

@@ -257,9 +257,6 @@ void Session::startGame() {
     env["E2E_SOUND_LOG"] = logFile("sounds");
     env["E2E_MESSAGE_LOG"] = logFile("messages");
     env["E2E_REST_SCALE"] = std::to_string(options_.restScale);
-    // A sanitized game wants its runtime first among the preloads; the shim precedes it.
-    const std::string asan = env.count("ASAN_OPTIONS") ? env["ASAN_OPTIONS"] + ":" : "";
-    env["ASAN_OPTIONS"] = asan + "verify_asan_link_order=0";
     for (const auto& [name, value] : options_.env) {
         env[name] = name == "LD_PRELOAD" ? std::string(E2E_SHIM) + ":" + value : value;
     }

@@ -12,10 +12,7 @@ TEST(Sanitizers, WholeSessionEndsCleanly) {
     quality::write_beatable_table(dir);
     e2e::Options options;
     options.restScale = quality::kRestScale;
-    // The harness's shim is preloaded ahead of the sanitizer runtime: allowed,
-    // it only wraps rest, open and the sound calls. A leak at exit is reported.
-    options.env = {{"ASAN_OPTIONS", "detect_leaks=1:halt_on_error=1:verify_asan_link_order=0"},
-                   {"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"}};
+    // The sanitized game carries its own run-time options: a leak at exit is reported.
     e2e::Session game(dir, options);
     ASSERT_TRUE(game.waitForWindow(e2e::Millis(30000))) << game.stderrText();
     quality::Driver driver(game, dir, {2});

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "canvas.h"
+#include "shell/layout.h"
 #include "text.h"
 
 namespace tone {
@@ -30,18 +31,20 @@ namespace balloon {
 inline constexpr BalloonTones GREY = {rgb(176, 182, 194), rgb(128, 134, 148), rgb(64, 68, 80)};
 inline constexpr BalloonTones RED = {rgb(238, 48, 48), rgb(184, 22, 34), rgb(104, 10, 22)};
 inline constexpr BalloonTones GREEN = {rgb(72, 204, 72), rgb(34, 150, 46), rgb(18, 86, 30)};
-// At scale 1 the body fills 71 x 91 from the top-left corner; knot and string hang below.
-inline constexpr int WIDTH = 71;
-inline constexpr int BODY_HEIGHT = 91;
+// At scale 1 the body fills the hit rectangle's extent (71 x 91) from the
+// top-left corner; knot and string hang below.
+inline constexpr int WIDTH = layout::HIT.right - layout::HIT.left + 1;
+inline constexpr int BODY_HEIGHT = layout::HIT.bottom - layout::HIT.top + 1;
 inline constexpr int HEIGHT = 130;
 }  // namespace balloon
 
 namespace crosshair {
-// The hit test takes the crosshair picture's top-left corner, and a balloon is
-// hit from 40 px left of it to 30 px right and from 30 px above to 60 px below:
-// with the aim point at (40, 30) that is exactly the balloon's 71 x 91 body.
-inline constexpr int WIDTH = 81, HEIGHT = 61;
-inline constexpr int AIM_X = 40, AIM_Y = 30;
+// The hit test reads the crosshair picture's top-left corner c: a balloon at
+// (x, y) is hit when c lies within layout::HIT of (x, y). With the aim point
+// at (-HIT.left, -HIT.top) in the picture, a shot hits exactly when the aim
+// point is on the balloon's body. The picture is centred on the aim point.
+inline constexpr int AIM_X = -layout::HIT.left, AIM_Y = -layout::HIT.top;
+inline constexpr int WIDTH = 2 * AIM_X + 1, HEIGHT = 2 * AIM_Y + 1;
 }  // namespace crosshair
 
 // A balloon whose picture's top-left corner is at (x, y).

@@ -6,43 +6,52 @@
 #include "bmp_writer.h"
 #include "pictures.h"
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 
 namespace {
 
-struct MenuEntry {
+using layout::BOX_LEFT;
+using layout::BOX_RIGHT;
+using layout::ENTRY_AT;
+
+struct EntryPicture {
     const char* file;
     const char* text;
-    int x, y;  // where the menu stamps the picture
+    layout::Point at;  // where the menu stamps the picture
 };
 
-constexpr MenuEntry ENTRIES[] = {{path::MENU_CONTINUE, "Continuar", 280, 200},
-                                 {path::MENU_NEW_GAME, "Novo jogo", 310, 290},
-                                 {path::MENU_RECORDS, "Recordes", 280, 380},
-                                 {path::MENU_EXIT, "Sair", 315, 470}};
+constexpr EntryPicture ENTRIES[] = {{path::MENU_CONTINUE, "Continuar", ENTRY_AT[layout::ENTRY_CONTINUE]},
+                                    {path::MENU_NEW_GAME, "Novo jogo", ENTRY_AT[layout::ENTRY_NEW_GAME]},
+                                    {path::MENU_RECORDS, "Recordes", ENTRY_AT[layout::ENTRY_RECORDS]},
+                                    {path::MENU_EXIT, "Sair", ENTRY_AT[layout::ENTRY_EXIT]}};
 
-// The selection box's outer edges are x 250 to 480 and 60 px tall from 10 px
-// above each picture; its five outlines take 9 px on every side.
-constexpr int BOX_LEFT = 250, BOX_RIGHT = 480, BOX_INSET = 9;
-constexpr int PANEL_TOP = 190, PANEL_BOTTOM = 520;
-constexpr int ENTRY_HEIGHT = 60 - 10 - BOX_INSET;
-// The entries start as far right as 315, so they line up on one left edge just past it.
-constexpr int TEXT_LEFT = 318;
+// The box's outlines take BOX_INSET px on every side; each picture stands
+// below its box's top by the same drop, and fills the box inside the outlines.
+constexpr int BOX_INSET = (layout::BOX_OUTLINES - 1) * layout::BOX_OUTLINE_STEP + 1;
+constexpr int PICTURE_DROP = ENTRY_AT[0].y - layout::box_top(0);
+constexpr int ENTRY_HEIGHT = layout::BOX_HEIGHT - PICTURE_DROP - BOX_INSET;
+// The see-through panel spans the boxes of all four entries.
+constexpr int PANEL_TOP = layout::box_top(layout::ENTRY_CONTINUE);
+constexpr int PANEL_BOTTOM = layout::box_top(layout::ENTRY_EXIT) + layout::BOX_HEIGHT;
+// The entries' letters line up on one left edge, just past the rightmost stamp.
+constexpr int TEXT_LEFT = std::max({ENTRY_AT[0].x, ENTRY_AT[1].x, ENTRY_AT[2].x, ENTRY_AT[3].x}) + 3;
 
-int entry_width(const MenuEntry& entry) { return BOX_RIGHT - BOX_INSET + 1 - entry.x; }
+int entry_width(const EntryPicture& entry) { return BOX_RIGHT - BOX_INSET + 1 - entry.at.x; }
 
 void write_entries(const std::string& gameDir) {
     TextStyle style{40, tone::GOLD, tone::EMBER, 2};
     int size = style.size;
-    for (const MenuEntry& entry : ENTRIES) {
+    for (const EntryPicture& entry : ENTRIES) {
         size = std::min(
-            size, fitted(entry.text, style, entry_width(entry) - (TEXT_LEFT - entry.x), ENTRY_HEIGHT).size);
+            size,
+            fitted(entry.text, style, entry_width(entry) - (TEXT_LEFT - entry.at.x), ENTRY_HEIGHT).size);
     }
     style.size = size;
     const int baseline = ENTRY_HEIGHT / 2 + size * 7 / 20;  // capitals centred in the box
-    for (const MenuEntry& entry : ENTRIES) {
+    for (const EntryPicture& entry : ENTRIES) {
         Canvas canvas = make_canvas(entry_width(entry), ENTRY_HEIGHT);
         const Label label = make_label(entry.text, style);
-        const int x = TEXT_LEFT - entry.x;
+        const int x = TEXT_LEFT - entry.at.x;
         const int y = std::clamp(baseline - label.baseline(), 0, canvas.height - label.height());
         draw_label(canvas, label, style, x, y);
         write_bmp(gameDir, entry.file, canvas, tone::BLACK);  // seen on the box's black ground
@@ -50,7 +59,7 @@ void write_entries(const std::string& gameDir) {
 }
 
 void write_background(const std::string& gameDir) {
-    Canvas canvas = make_canvas(800, 600);
+    Canvas canvas = make_canvas(layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
     paint_sky(canvas);
     paint_cloud(canvas, 30, 120, 0.9f);
     paint_cloud(canvas, 560, 150, 0.8f);

@@ -4,6 +4,7 @@
 #include "bmp_writer.h"
 #include "pictures.h"
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 
 namespace {
 
@@ -14,11 +15,12 @@ void write_crosshair(const std::string& gameDir) {
 }
 
 void write_mouse_layer(const std::string& gameDir) {
-    write_bmp(gameDir, path::MOUSE_LAYER, make_canvas(800, 600), tone::SKY_MID);
+    write_bmp(gameDir, path::MOUSE_LAYER, make_canvas(layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT),
+              tone::SKY_MID);
 }
 
 void write_sky(const std::string& gameDir) {
-    Canvas canvas = make_canvas(800, 600);
+    Canvas canvas = make_canvas(layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
     paint_sky(canvas);
     // A big cloud behind the score and lives at the top-left corner, so the
     // dark red text reads on white.

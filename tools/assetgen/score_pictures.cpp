@@ -9,24 +9,39 @@
 #include "bmp_writer.h"
 #include "pictures.h"
 #include "shell/catalogue.h"
+#include "shell/layout.h"
 
 namespace {
 
-// Where the points screen stamps each digit: column k of digit d lands at
-// (22 k + DIGIT_X[d], DIGIT_Y[d]). The pictures undo those offsets so that all
-// digits share one cell and one baseline.
-constexpr int DIGIT_X[10] = {305, 305, 305, 307, 307, 308, 306, 305, 303, 305};
-constexpr int DIGIT_Y[10] = {252, 250, 251, 252, 252, 252, 250, 250, 252, 252};
-constexpr int LEFTMOST_X = 303, TOPMOST_Y = 250;  // of all the digits' stamp positions
-constexpr int CELL_LEFT = 308, CELL_WIDTH = 20, INK_TOP = 254, DIGIT_INK_HEIGHT = 34;
+using layout::DIGIT_AT;
+
+// The corners of the box that the ten digits' stamp positions span.
+constexpr layout::Box digit_stamps() {
+    layout::Box span{DIGIT_AT[0].x, DIGIT_AT[0].y, DIGIT_AT[0].x, DIGIT_AT[0].y};
+    for (const layout::Point& at : DIGIT_AT) {
+        span.left = std::min(span.left, at.x);
+        span.top = std::min(span.top, at.y);
+        span.right = std::max(span.right, at.x);
+        span.bottom = std::max(span.bottom, at.y);
+    }
+    return span;
+}
+
+// The points screen stamps each digit at its own offset (layout::DIGIT_AT).
+// The pictures undo those offsets so that all digits share one cell and one
+// baseline: the cell starts where the rightmost-stamped picture starts, so
+// that every picture reaches it, and leaves a 2-px gap between columns.
+constexpr layout::Box DIGIT_STAMPS = digit_stamps();
+constexpr int LEFTMOST_X = DIGIT_STAMPS.left, TOPMOST_Y = DIGIT_STAMPS.top, CELL_LEFT = DIGIT_STAMPS.right;
+constexpr int CELL_WIDTH = layout::DIGIT_COLUMN - 2, INK_TOP = 254, DIGIT_INK_HEIGHT = 34;
 constexpr float CAPTION_CONDENSE = 0.88f;
-// The captions' stamp positions: (100, 245) and (400, 255).
-constexpr int CAPTION_1_X = 100, CAPTION_1_Y = 245, CAPTION_2_Y = 255;
+constexpr int CAPTION_1_X = layout::CAPTION_1_AT.x, CAPTION_1_Y = layout::CAPTION_1_AT.y;
+constexpr int CAPTION_2_Y = layout::CAPTION_2_AT.y;
 // The cream ribbon under the score line, the colour its pictures fade into.
 constexpr int RIBBON_LEFT = 70, RIBBON_TOP = 222, RIBBON_RIGHT = 560, RIBBON_BOTTOM = 308;
 
 void write_digits(const std::string& gameDir, int& baseline) {
-    TextStyle style{60, tone::GOLD, tone::EMBER, 2, 0.7f};  // tall, narrow digits fill the 22-px columns
+    TextStyle style{60, tone::GOLD, tone::EMBER, 2, 0.7f};  // tall, narrow digits fill the columns
     for (int d = 0; d < 10; ++d) {
         style.size =
             std::min(style.size, fitted(std::to_string(d), style, CELL_WIDTH, DIGIT_INK_HEIGHT).size);
@@ -36,8 +51,8 @@ void write_digits(const std::string& gameDir, int& baseline) {
     baseline = INK_TOP + ascent;
     for (int d = 0; d < 10; ++d) {
         const Label label = make_label(std::to_string(d), style);
-        const int x = CELL_LEFT - DIGIT_X[d] + (CELL_WIDTH - label.width()) / 2;
-        const int y = baseline - DIGIT_Y[d] - label.baseline();
+        const int x = CELL_LEFT - DIGIT_AT[d].x + (CELL_WIDTH - label.width()) / 2;
+        const int y = baseline - DIGIT_AT[d].y - label.baseline();
         Canvas canvas =
             make_canvas(CELL_LEFT - LEFTMOST_X + CELL_WIDTH + 1, INK_TOP - TOPMOST_Y + DIGIT_INK_HEIGHT + 4);
         draw_label(canvas, label, style, x, y);
@@ -68,7 +83,7 @@ void write_captions(const std::string& gameDir, int baseline) {
 }
 
 void write_points_background(const std::string& gameDir) {
-    Canvas canvas = make_canvas(800, 600);
+    Canvas canvas = make_canvas(layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
     paint_sky(canvas);
     paint_cloud(canvas, 40, 140, 0.8f);
     paint_cloud(canvas, 520, 150, 0.7f);
@@ -80,7 +95,8 @@ void write_points_background(const std::string& gameDir) {
     paint_balloon(canvas, 620, 250, 1.15f, balloon::RED);
     paint_balloon(canvas, 700, 330, 0.85f, balloon::GREEN);
     paint_balloon(canvas, 600, 400, 0.7f, balloon::GREY);
-    paint_panel(canvas, 38, 538, 330, 570);  // under the red prompt at (50, 550)
+    const layout::Point prompt = layout::POINTS_PROMPT_AT;  // the red prompt
+    paint_panel(canvas, prompt.x - 12, prompt.y - 12, prompt.x + 280, prompt.y + layout::FONT_SIZE + 12);
     write_bmp(gameDir, path::POINTS_BACKGROUND, canvas, tone::SKY_MID);
 }
 
@@ -100,7 +116,7 @@ void paint_star(Canvas& canvas, float cx, float cy, float outer) {
 
 // Sky, clouds, title and the balloons both records pictures share.
 Canvas records_scene(const std::string& title) {
-    Canvas canvas = make_canvas(800, 600);
+    Canvas canvas = make_canvas(layout::SCREEN_WIDTH, layout::SCREEN_HEIGHT);
     paint_sky(canvas);
     paint_cloud(canvas, 20, 150, 0.8f);
     paint_cloud(canvas, 600, 180, 0.7f);
@@ -116,12 +132,16 @@ void write_records_background(const std::string& gameDir) {
     Canvas canvas = records_scene("Recordes");
     paint_star(canvas, 170, 220, 22);
     paint_star(canvas, 630, 220, 22);
-    paint_panel(canvas, 208, 184, 526, 424);  // the ten rows, x 230 to about 470, y 200 to 408
-    // Column heads over the names (from x 230) and the scores (after the dots from x 330).
+    // Under the rows of either mode (rows 0 to 10), past the longest score text.
+    constexpr int TABLE_RIGHT = 526;
+    paint_panel(canvas, layout::ROW_NAME_X - 22, layout::row_y(0) - 16, TABLE_RIGHT,
+                layout::row_y(10) + layout::FONT_SIZE + 16);
+    // Column heads over the names and the scores (whose dots start at ROW_SCORE_X).
     const TextStyle head{26, rgb(255, 255, 255), tone::NAVY, 3};
-    draw_label(canvas, make_label("Nome", head), head, 226, 146);
+    draw_label(canvas, make_label("Nome", head), head, layout::ROW_NAME_X - 4, 146);
     draw_centred(canvas, "Pontos", head, 470, 146);
-    paint_panel(canvas, 216, 540, 526, 568);  // the notice and the prompt at (230, 550)
+    const layout::Point notice = layout::RECORDS_PROMPT_AT;  // the notice and the prompt
+    paint_panel(canvas, notice.x - 14, notice.y - 10, TABLE_RIGHT, notice.y + layout::FONT_SIZE + 10);
     write_bmp(gameDir, path::RECORDS_BACKGROUND, canvas, tone::SKY_MID);
 }
 
@@ -129,8 +149,10 @@ void write_name_entry(const std::string& gameDir) {
     Canvas canvas = records_scene("Novo recorde!");
     const TextStyle prompt{44, rgb(255, 255, 255), tone::NAVY, 4};
     draw_centred(canvas, "Digite seu nome:", prompt, 400, 246);
-    // An input field, centred like the rest; the echo is printed from its left at (270 + 10 i, 330).
-    paint_panel(canvas, 252, 318, 548, 350);
+    // An input field, centred like the rest, with the echo printed from its left.
+    const layout::Point echo = layout::ECHO_AT;
+    paint_panel(canvas, echo.x - 18, echo.y - 12, layout::SCREEN_WIDTH - (echo.x - 18),
+                echo.y + layout::FONT_SIZE + 12);
     draw_centred(canvas, "e aperte Enter", HINT_STYLE, 400, 366);
     write_bmp(gameDir, path::NAME_ENTRY, canvas, tone::SKY_MID);
 }
