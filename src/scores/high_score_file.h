@@ -12,8 +12,9 @@ struct HighScoreTable {
     HighScoreEntry entry[10];  // entry[0] is the best result
 };
 
-// Reads the ten entries; false when the file cannot be opened or any of the
-// 110 reads fails (the table is then not to be used).
+// Reads the ten entries; false when the file cannot be opened at once, is not
+// a regular file, or any of the 110 reads fails within its first 64 KiB (the
+// table is then not to be used).
 bool Read_Recordes(HighScoreTable& table);
 
 // The index at which a new score goes, or 15 when it does not enter the table.

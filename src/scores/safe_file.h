@@ -24,14 +24,17 @@ int lock_writers(const std::string& real);
 void unlock_writers(int lock);
 
 // Removes what killed writes left beside `real`: the regular files named
-// after it with the temporary suffix of replace_file ("Register_File.dat.a1B2c3").
-// Only while holding the lock, which every write holds from making such a
-// file to renaming it, so any found then is stale.
+// after it with a dot and six letters or digits ("Register_File.dat.a1B2c3"),
+// the temporary files of write_keeping_file. Only while holding the lock,
+// which every write holds from making such a file to renaming it, so any
+// found then is stale.
 void remove_stale_copies(const std::string& real);
 
 // Puts `bytes` in place of the file at `real` and keeps it the same file: its
-// owner, group and mode, and its other hard links. False, with the old file
-// as it was, when the file is not a regular file this user may open for
-// writing, or a step fails. A missing file is made as opening it for writing
-// would make it.
+// owner, group and mode, and its other hard links. Replaces it by a new file
+// where that keeps all of these, and rewrites it in place where it does not
+// or the folder takes no new file. False when the file is not a regular file
+// this user may open for writing, or a step fails: the old file is then as it
+// was, unless an in-place rewrite failed in its middle. A missing file is
+// made as opening it for writing would make it.
 bool write_keeping_file(const std::string& real, const std::string& bytes);

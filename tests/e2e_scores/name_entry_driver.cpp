@@ -31,6 +31,12 @@ bool name_entry_shown(const e2e::Image& image, BITMAP* picture) {
 
 }  // namespace
 
+e2e::Options short_waits() {
+    e2e::Options options;
+    options.restScale = 0.05;
+    return options;
+}
+
 std::string text(const e2e::Image& image, int x, int y, int count, e2e::Rgb colour, int pitch) {
     return read_text([&](int px, int py) { return image.at(px, py) == colour; }, x, y, pitch, count);
 }

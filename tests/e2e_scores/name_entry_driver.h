@@ -12,6 +12,9 @@ inline const char kFile[] = "docs/Register_File.dat";
 inline const e2e::Rgb kGrey{220, 220, 220};
 inline const e2e::Rgb kYellow{220, 220, 0};
 
+// The screens' long waits cut to a twentieth; the 50 ms paces stay real.
+e2e::Options short_waits();
+
 // Text printed in the built-in font, `count` cells `pitch` pixels apart.
 std::string text(const e2e::Image& image, int x, int y, int count, e2e::Rgb colour, int pitch = 8);
 // A table row: "name......|............score".

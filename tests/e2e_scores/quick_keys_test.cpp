@@ -36,9 +36,7 @@ bool eventually(const std::function<bool()>& holds) {
 TEST(QuickKeys, ASpaceAndABackspaceTappedAtOnceNeverReachTheFile) {
     e2e::GameDir dir;
     dir.write(kFile, kLowTable);
-    e2e::Options options;
-    options.restScale = 0.05;
-    e2e::Session game(dir, options);
+    e2e::Session game(dir, records::short_waits());
     std::string why;
     ASSERT_TRUE(records::reach_name_entry(game, dir, why)) << why;
 

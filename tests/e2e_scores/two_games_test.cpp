@@ -23,10 +23,8 @@ const char kTwoLow[] =
 TEST(TwoGames, BothRecordsAreKeptEachInItsPlace) {
     e2e::GameDir dir;
     dir.write(kFile, kTwoLow);
-    e2e::Options options;
-    options.restScale = 0.05;
-    e2e::Session first(dir, options);
-    e2e::Session second(dir, options);
+    e2e::Session first(dir, records::short_waits());
+    e2e::Session second(dir, records::short_waits());
 
     // Both lose their game at the same time; each reaches its name entry.
     std::string why;
