@@ -75,8 +75,10 @@ Replaced replace_file(const std::string& real, const std::string& bytes, const s
         if (identity && (made.st_uid != old->st_uid || made.st_gid != old->st_gid)) {
             identity = fchown(fd, old->st_uid, old->st_gid) == 0;
         }
-        // After the owner: a change of owner clears the set-id bits.
-        identity = identity && fchmod(fd, old->st_mode & 07777) == 0;
+        // After the owner: a change of owner clears the set-id bits, and
+        // fchmod quietly drops a set-group-id bit this user may not set.
+        identity = identity && fchmod(fd, old->st_mode & 07777) == 0 && fstat(fd, &made) == 0 &&
+                   (made.st_mode & 07777) == (old->st_mode & 07777);
     } else {
         identity = identity && fchmod(fd, creation_mode()) == 0;
     }
