@@ -7,9 +7,12 @@ namespace {
 
 void refuse(SAMPLE* write_not) { play_sample(write_not, 255, 255, 1000, 0); }
 
-// Tab, line feed, vertical tab, form feed, carriage return: the file reader
-// skips them like Space, so they must never be part of a name.
-bool is_blank_code(char c) { return c >= 9 && c <= 13; }
+// Space, tab, line feed, vertical tab, form feed, carriage return: the file
+// reader skips them, so they must never be part of a name.
+bool is_blank_code(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// The character of a Backspace, also of Ctrl+H.
+constexpr char kBackspaceCode = 8;
 
 // A fresh copy of the picture, so the previous echo is gone.
 void echo(BITMAP*& picture, const char newName[10], int cursor) {
@@ -38,12 +41,19 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
     while (!entryDone) {
         copy_to_screen(picture);
         if (!keypressed()) continue;
-        bool blank = false;  // refused like Space; the first key goes anyway
+        // A press shorter than a poll of the key states never shows in key[],
+        // so Space and Backspace are also known by the character read. The
+        // first key goes anyway, whatever it is.
+        bool blank = false;
+        bool backspace = key[KEY_BACKSPACE];
         if (cursor <= 9) {
             newName[cursor] = static_cast<char>(readkey() & 0xff);
             blank = firstKeySeen && is_blank_code(newName[cursor]) && !key[KEY_ENTER];
+            backspace = backspace || (firstKeySeen && newName[cursor] == kBackspaceCode);
         } else {
-            refuse(write_not);  // ten held: the key is left unread and dropped below
+            // Ten held: the key is not added, and only a Backspace acts.
+            refuse(write_not);
+            backspace = backspace || (readkey() & 0xff) == kBackspaceCode;
         }
         // The first key is one left over from before this screen.
         if (!firstKeySeen) {
@@ -51,13 +61,18 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
             --cursor;
             firstKeySeen = true;
         }
-        if (key[KEY_SPACE] || blank) {
+        const bool refused = key[KEY_SPACE] || blank;
+        if (refused) {
             if (cursor > -1) --cursor;
             refuse(write_not);
         }
-        if (key[KEY_BACKSPACE] && cursor >= 0) {
-            if (cursor <= 9) newName[cursor] = ' ';
-            --cursor;
+        if (backspace && cursor >= 0) {
+            // The key just read, unless the refusal took it back already; then
+            // the character before it.
+            if (!refused) {
+                if (cursor <= 9) newName[cursor] = ' ';
+                --cursor;
+            }
             if (cursor >= 0) {
                 newName[cursor] = ' ';
                 --cursor;

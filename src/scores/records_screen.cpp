@@ -32,7 +32,8 @@ void draw_row(int y, int colour, const char name[10], int score) {
 }
 
 // View mode: the stored table one row down. Entry mode: the ten lines just
-// written, with the new entry in yellow at row `place`.
+// written, with the new entry in yellow at row `place`; with `place` 15 (the
+// score no longer entered the table when it was written) no row is yellow.
 void draw_table(const HighScoreTable& table, bool viewOnly, int place, const char newName[10], int score) {
     for (int row = 0; row < 10; ++row) {
         if (viewOnly) {
@@ -74,7 +75,7 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     int length = 0;
     if (!viewOnly && !Enter_Name(newName, length, write_not)) return false;
     show_background();
-    if (!viewOnly) Write_Recordes(table, place, newName, length, score);
+    if (!viewOnly && !Write_Recordes(table, place, newName, length, score)) show_message(MSG_RECORD_NOT_SAVED);
     draw_table(table, viewOnly, place, newName, score);
     textout_ex(screen, font, "pressione enter para continuar...", layout::RECORDS_PROMPT_AT.x,
                layout::RECORDS_PROMPT_AT.y, grey(), -1);

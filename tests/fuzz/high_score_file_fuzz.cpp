@@ -1,14 +1,19 @@
 // Feeds the high-score reader arbitrary files, the one input a player edits by
-// hand. Each input is checked twice:
+// hand. Each input is checked three ways:
 //  - the reader accepts exactly the files that the reading rule accepts, with
 //    the same names and scores (a model of the rule below);
-//  - whatever it accepts, rewritten with a new entry at each of the ten places,
-//    reads back as that table: the new entry in its place, the entries below
-//    it moved down one, the old last entry gone.
+//  - whatever it accepts, rewritten with a new entry at each of the ten places
+//    (the file damaged meanwhile, so that the rewrite uses the table and place
+//    it is given), reads back as that table: the new entry in its place, the
+//    entries below it moved down one, the old last entry gone;
+//  - rewritten over the file itself, the new entry goes where the table read
+//    again gives it a place, and a score that enters nowhere leaves the file
+//    as it was.
 // A mismatch aborts, so libFuzzer keeps the input that shows it.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +49,10 @@ bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The reading rule, restated: before each of the 100 name characters and each
 // of the ten scores, skip whitespace; a score is an optional sign and at least
-// one digit, up to the first non-digit, within the signed 32-bit range.
+// one digit, up to the first non-digit, within the signed 32-bit range. Only
+// the first 64 KiB of a file are read.
 std::optional<HighScoreTable> model_read(const std::uint8_t* data, std::size_t size) {
+    size = std::min<std::size_t>(size, 64 * 1024);
     std::size_t at = 0;
     auto skip = [&] {
         while (at < size && is_blank(data[at])) ++at;
@@ -78,6 +85,13 @@ std::optional<HighScoreTable> model_read(const std::uint8_t* data, std::size_t s
 
 bool same(const HighScoreEntry& a, const HighScoreEntry& b) {
     return std::memcmp(a.name, b.name, 10) == 0 && a.score == b.score;
+}
+
+bool same(const HighScoreTable& a, const HighScoreTable& b) {
+    for (int i = 0; i < 10; ++i) {
+        if (!same(a.entry[i], b.entry[i])) return false;
+    }
+    return true;
 }
 
 void write_file(const std::uint8_t* data, std::size_t size) {
@@ -117,23 +131,65 @@ NewEntry new_entry(const std::uint8_t* data, std::size_t size) {
     return entry;
 }
 
-void check_rewrite(const HighScoreTable& old, const NewEntry& entry, int place) {
-    char newName[10];
-    std::memcpy(newName, entry.name, 10);
-    Write_Recordes(old, place, newName, entry.length, entry.score);
-    HighScoreEntry expected{};
-    std::memcpy(expected.name, entry.name, static_cast<std::size_t>(entry.length));
-    std::memset(expected.name + entry.length, '.', static_cast<std::size_t>(10 - entry.length));
-    expected.score = entry.score;
-    if (std::memcmp(newName, expected.name, 10) != 0)
-        fail("the new name is not filled up with full stops", place);
-
+// The file read back must be `old` with `expected` at `place`.
+void expect_file(const HighScoreTable& old, const HighScoreEntry& expected, int place) {
     HighScoreTable back{};
     if (!Read_Recordes(back)) fail("a written file does not read back", place);
     for (int i = 0; i < 10; ++i) {
         const HighScoreEntry& want = i < place ? old.entry[i] : i == place ? expected : old.entry[i - 1];
         if (!same(back.entry[i], want)) fail("a written file reads back as another table", place);
     }
+}
+
+HighScoreEntry filled(const NewEntry& entry) {
+    HighScoreEntry expected{};
+    std::memcpy(expected.name, entry.name, static_cast<std::size_t>(entry.length));
+    std::memset(expected.name + entry.length, '.', static_cast<std::size_t>(10 - entry.length));
+    expected.score = entry.score;
+    return expected;
+}
+
+// An empty file does not read, so the rewrite keeps the table and place given.
+void check_rewrite_at(const HighScoreTable& old, const NewEntry& entry, int place) {
+    write_file(reinterpret_cast<const std::uint8_t*>(""), 0);
+    char newName[10];
+    std::memcpy(newName, entry.name, 10);
+    HighScoreTable table = old;
+    int at = place;
+    if (!Write_Recordes(table, at, newName, entry.length, entry.score)) fail("the rewrite failed", place);
+    const HighScoreEntry expected = filled(entry);
+    if (std::memcmp(newName, expected.name, 10) != 0)
+        fail("the new name is not filled up with full stops", place);
+    if (at != place || !same(table, old)) fail("the rewrite moved the entry", place);
+    expect_file(old, expected, place);
+}
+
+// Over the readable file: the place is found again in the table read there,
+// whatever stale table and place the rewrite is handed.
+void check_rewrite_over(const std::uint8_t* data, std::size_t size, const HighScoreTable& old,
+                        const NewEntry& entry) {
+    write_file(data, size);
+    int place = 15;
+    for (int i = 9; i >= 0; --i) {
+        if (old.entry[i].score < entry.score) place = i;
+    }
+    char newName[10];
+    std::memcpy(newName, entry.name, 10);
+    HighScoreTable table{};
+    int at = 0;
+    if (!Write_Recordes(table, at, newName, entry.length, entry.score)) fail("the rewrite failed", place);
+    if (at != place || !same(table, old))
+        fail("the rewrite did not take the table read again", place);
+    if (place == 15) {
+        std::FILE* file = std::fopen(platform_path(path::HIGH_SCORES).c_str(), "rb");
+        std::string bytes(size + 1, '\0');
+        const std::size_t got = file ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+        if (file) std::fclose(file);
+        if (got != size || std::memcmp(bytes.data(), data, size) != 0)
+            fail("a score that enters nowhere changed the file");
+        return;
+    }
+    expect_file(old, filled(entry), place);
 }
 
 }  // namespace
@@ -163,6 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!same(table.entry[i], expected->entry[i])) fail("reads other names or scores than the rule");
     }
     const NewEntry entry = new_entry(data, size);
-    for (int place = 0; place < 10; ++place) check_rewrite(table, entry, place);
+    check_rewrite_over(data, size, table, entry);
+    for (int place = 0; place < 10; ++place) check_rewrite_at(table, entry, place);
     return 0;
 }

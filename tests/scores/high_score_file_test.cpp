@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadRecordes,
                                            FileCase{"CRLF", fruit_with("", "\r\n")},
                                            FileCase{"BlankLines", fruit_with("", "\n\n\r\n")},
                                            FileCase{"SpacesAndTabsBetweenFields", fruit_with("  \t ", "\n")},
+                                           FileCase{"KilobytesOfBlanksBetweenFields",
+                                                    fruit_with(std::string(4000, ' '), "\n\n\n")},
                                            FileCase{"NoFinalLineEnd", fruit_with("", "\n").substr(0, 138)},
                                            FileCase{"ElevenEntries", fruit_with("", "\n") + "NOBODY....10\n"},
                                            FileCase{"GarbageAfterTheTenth", fruit_with("", "\n") + "!!!"}),
@@ -145,11 +147,12 @@ TEST(FindPlace, GoesAboveTheFirstLowerScoreAndBelowEqualOnes) {
 
 TEST(WriteRecordes, TheWorkedExampleByteForByte) {
     Scratch dir;
-    const HighScoreTable table = read_table(dir, kFruitTable);
+    HighScoreTable table = read_table(dir, kFruitTable);
     char newName[10] = {'P', 'E', 'A', 'R', 'x', 'x', 'x', 'x', 'x', 'x'};
-    const int place = Find_Place(table, 450);
+    int place = Find_Place(table, 450);
     ASSERT_EQ(place, 5);
-    Write_Recordes(table, place, newName, 4, 450);
+    EXPECT_TRUE(Write_Recordes(table, place, newName, 4, 450));
+    EXPECT_EQ(place, 5);
     EXPECT_EQ(dir.read(kFile),
               "APPLE.....900\nBANANA....750\nCHERRY....600\nDATE......450\nELDER.....450\n"
               "PEAR......450\nFIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n");
@@ -159,34 +162,40 @@ TEST(WriteRecordes, TheWorkedExampleByteForByte) {
 
 TEST(WriteRecordes, BothEndsAndBothNameLengths) {
     Scratch dir;
-    const HighScoreTable table = read_table(dir, kFruitTable);
+    HighScoreTable table = read_table(dir, kFruitTable);
     char empty[10];
-    Write_Recordes(table, 0, empty, 0, 1000);
+    int place = 0;
+    EXPECT_TRUE(Write_Recordes(table, place, empty, 0, 1000));
     EXPECT_EQ(dir.read(kFile).substr(0, 43), "..........1000\nAPPLE.....900\nBANANA....750\n");
     EXPECT_EQ(dir.read(kFile).find("MANGO"), std::string::npos) << "the old tenth entry drops out";
 
+    table = read_table(dir, kFruitTable);
     char full[10] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
-    Write_Recordes(table, 9, full, 10, 51);
+    place = 9;
+    EXPECT_TRUE(Write_Recordes(table, place, full, 10, 51));
     const std::string text = dir.read(kFile);
     EXPECT_EQ(text.substr(text.size() - 27), "LIME......100\nABCDEFGHIJ51\n");
 }
 
 TEST(WriteRecordes, AFileOfElevenEntriesIsRewrittenAsTen) {
     Scratch dir;
-    const HighScoreTable table = read_table(dir, std::string(kFruitTable) + "NOBODY....10\n");
+    HighScoreTable table = read_table(dir, std::string(kFruitTable) + "NOBODY....10\n");
     char name[10] = {'P'};
-    Write_Recordes(table, 9, name, 1, 60);
+    int place = 9;
+    EXPECT_TRUE(Write_Recordes(table, place, name, 1, 60));
     EXPECT_EQ(dir.read(kFile), std::string(kFruitTable).substr(0, 126) + "P.........60\n");
 }
 
 TEST(WriteRecordes, WhatIsWrittenReadsBackUnchanged) {
     Scratch dir;
     const HighScoreTable before = read_table(dir, kFruitTable);
+    HighScoreTable table = before;
     char name[10] = {'9', '9', '\0', '.', 'Z'};  // digits first, a 0 byte
-    Write_Recordes(before, 2, name, 5, -12);
+    int place = 2;
+    EXPECT_TRUE(Write_Recordes(table, place, name, 5, 650));
     const HighScoreTable after = read_table(dir, dir.read(kFile));
     EXPECT_EQ(name_of(after.entry[2]), std::string("99\0.Z.....", 10));
-    EXPECT_EQ(after.entry[2].score, -12);
+    EXPECT_EQ(after.entry[2].score, 650);
     for (int i : {0, 1, 3, 9}) {
         const HighScoreEntry& old = before.entry[i < 2 ? i : i - 1];
         EXPECT_EQ(name_of(after.entry[i]), name_of(old)) << "row " << i;
@@ -196,10 +205,11 @@ TEST(WriteRecordes, WhatIsWrittenReadsBackUnchanged) {
 
 TEST(WriteRecordes, KeepsTheOldFilesAccess) {
     Scratch dir;
-    const HighScoreTable table = read_table(dir, kFruitTable);
+    HighScoreTable table = read_table(dir, kFruitTable);
     ASSERT_EQ(chmod(kFile, 0644), 0);
     char name[10] = {'P'};
-    Write_Recordes(table, 0, name, 1, 5000);
+    int place = 0;
+    EXPECT_TRUE(Write_Recordes(table, place, name, 1, 5000));
     struct stat after;
     ASSERT_EQ(stat(kFile, &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0644u);
@@ -217,10 +227,11 @@ class WriteRecordesFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(WriteRecordesFault, LeavesTheOldFileIdentical) {
     Scratch dir;
     const std::string old = "ZED.......7\r\n" + fruit_lines(10).substr(14);  // CR LF: any change would show
-    const HighScoreTable table = read_table(dir, old);
+    HighScoreTable table = read_table(dir, old);
     char name[10] = {'N', 'E', 'W'};
+    int place = 0;
     arm_faults(GetParam().faults);
-    Write_Recordes(table, 0, name, 3, 99999);
+    EXPECT_FALSE(Write_Recordes(table, place, name, 3, 99999)) << "the record was not kept";
     arm_faults({});
     EXPECT_EQ(dir.read(kFile), old);
     EXPECT_EQ(dir.docs(), "Register_File.dat");
@@ -237,10 +248,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteRecordesFault,
 
 TEST(WriteRecordesFault, ShortWritesAndInterruptionsStillWriteEverything) {
     Scratch dir;
-    const HighScoreTable table = read_table(dir, kFruitTable);
+    HighScoreTable table = read_table(dir, kFruitTable);
     char name[10] = {'P', 'E', 'A', 'R'};
+    int place = 5;
     arm_faults({2, 0, 0, EINTR, 7});
-    Write_Recordes(table, 5, name, 4, 450);
+    EXPECT_TRUE(Write_Recordes(table, place, name, 4, 450));
     arm_faults({});
     EXPECT_EQ(dir.read(kFile).substr(70, 14), "PEAR......450\n");
     EXPECT_EQ(dir.read(kFile).size(), std::strlen(kFruitTable) - 13 + 14);

@@ -23,6 +23,9 @@ const Press kCtrlM = {{}, {(KEY_M << 8) | 13}};  // code 13 with Enter up
 const Press kNoCharacter = {{}, {KEY_F1 << 8}};
 // The Enter that closed the points screen, buffered and already let go.
 const Press kLeftover = {{}, {(KEY_ENTER << 8) | 13}};
+// Pressed and let go between two polls of the key states: only the buffer has them.
+const Press kQuickSpace = {{}, {(KEY_SPACE << 8) | ' '}};
+const Press kQuickBackspace = {{}, {(KEY_BACKSPACE << 8) | 8}};
 
 std::vector<Press> letters(const char* text) {
     std::vector<Press> presses;
@@ -105,7 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         EntryCase{"KeyWhileBackspaceHeld",
                   kStart + letters("ab") + with_held(KEY_BACKSPACE, 'c', KEY_C) + kEnter, "a", 0},
-        EntryCase{"KeyWhileEnterHeld", kStart + letter('a') + with_held(KEY_ENTER, 'c', KEY_C), "a", 0}),
+        EntryCase{"KeyWhileEnterHeld", kStart + letter('a') + with_held(KEY_ENTER, 'c', KEY_C), "a", 0},
+        // A refused key leaves the name as it was; the held Backspace then acts once.
+        EntryCase{"TabWhileBackspaceHeld", kStart + letters("abc") + with_held(KEY_BACKSPACE, 9, KEY_TAB) + kEnter,
+                  "ab", 1},
+        EntryCase{"CarriageReturnWhileBackspaceHeld",
+                  kStart + letters("abc") + with_held(KEY_BACKSPACE, 13, KEY_M) + kEnter, "ab", 1},
+        EntryCase{"KeyWhileSpaceAndBackspaceHeld",
+                  kStart + letters("abc") + Press{{KEY_SPACE, KEY_BACKSPACE}, {(KEY_D << 8) | 'd'}} + kEnter, "ab",
+                  1},
+        EntryCase{"TenHeldAndSpaceWhileBackspaceHeld",
+                  kStart + letters("abcdefghij") + Press{{KEY_SPACE, KEY_BACKSPACE}, {(KEY_SPACE << 8) | ' '}} +
+                      kEnter,
+                  "abcdefghi", 2},
+        // Known by the character, whatever key[] shows.
+        EntryCase{"QuickSpace", kStart + letters("ab") + kQuickSpace + letter('c') + kEnter, "abc", 1},
+        EntryCase{"QuickSpaceWithNone", kStart + kQuickSpace + letter('a') + kEnter, "a", 1},
+        EntryCase{"QuickSpaceFirstKeySilent", std::vector<Press>{kQuickSpace} + letter('a') + kEnter, "a", 0},
+        EntryCase{"QuickSpaceWithTen", kStart + letters("abcdefghij") + kQuickSpace + kEnter, "abcdefghij",
+                  1 + 1},
+        EntryCase{"QuickBackspace", kStart + letters("abc") + kQuickBackspace + letter('d') + kEnter, "abd", 0},
+        EntryCase{"QuickBackspaceWithNone", kStart + kQuickBackspace + letter('a') + kEnter, "a", 0},
+        EntryCase{"QuickBackspaceWithTen", kStart + letters("abcdefghij") + kQuickBackspace + letter('z') + kEnter,
+                  "abcdefghiz", 1 + 1},
+        EntryCase{"CtrlHActsAsBackspace", kStart + letters("ab") + Press{{}, {(KEY_H << 8) | 8}} + kEnter, "a", 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The echo of press i is on the screen when press i + 1 comes.

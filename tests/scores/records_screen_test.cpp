@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "scores/high_score_file.h"
 #include "scratch.h"
 #include "screen_text.h"
 #include "seams.h"
@@ -127,6 +130,72 @@ TEST_F(RecordsScreen, AScoreThatDoesNotQualifyShowsTheNoticeOnly) {
     EXPECT_FALSE(has_colour(screen, 230, 200, 300, 220, grey())) << "no table";
     EXPECT_EQ(dir.read(kFile), kFruitTable);
     EXPECT_TRUE(live.empty());
+}
+
+const char kNotSaved[] =
+    "   Ocorreu um erro ao gravar os Recordes!\n\n O novo recorde nao foi salvo em \"docs\\Register_File.dat\".";
+
+TEST_F(RecordsScreen, ARecordNotKeptIsToldOnceBeforeTheTableAndStillShown) {
+    script = typing("pear");
+    Faults renameFails;
+    renameFails.renameCall = 1;
+    renameFails.error = EIO;
+    arm_faults(renameFails);
+    run(450, false);
+    arm_faults({});
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(messageTexts, std::vector<std::string>{kNotSaved});
+    const auto message = std::find(events.begin(), events.end(), "message");
+    EXPECT_LT(message - events.begin(), std::find(events.begin(), events.end(), "rest 200") - events.begin())
+        << "the message comes before the table is drawn";
+    EXPECT_EQ(row(300, yellow()), "pear......|............450 ");
+    EXPECT_EQ(row(380, grey()), "LIME......|............100 ");
+    EXPECT_EQ(dir.read(kFile), kFruitTable);
+    EXPECT_EQ(events.back(), "wait");
+}
+
+// Another game, start to end, while this one takes its name.
+void another_game_saves(const char* name, int score) {
+    HighScoreTable table;
+    ASSERT_TRUE(Read_Recordes(table));
+    int place = Find_Place(table, score);
+    char newName[10] = {};
+    std::copy(name, name + std::strlen(name), newName);
+    ASSERT_TRUE(Write_Recordes(table, place, newName, static_cast<int>(std::strlen(name)), score));
+}
+
+TEST_F(RecordsScreen, AnotherGamesRecordSavedDuringTheEntryIsShownWithThisOne) {
+    script = typing("pear");
+    onRest = [](unsigned ms) {
+        if (ms == 50) another_game_saves("OTHER", 460);
+    };
+    run(450, false);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(dir.read(kFile),
+              "APPLE.....900\nBANANA....750\nCHERRY....600\nOTHER.....460\nDATE......450\n"
+              "ELDER.....450\npear......450\nFIG.......300\nGRAPE.....200\nKIWI......150\n");
+    EXPECT_EQ(row(260, grey()), "OTHER.....|............460 ");
+    EXPECT_EQ(row(320, yellow()), "pear......|............450 ") << "the new entry where it was written";
+    EXPECT_FALSE(has_colour(shown, 230, 300, 300, 8, yellow()));
+    EXPECT_EQ(row(380, grey()), "KIWI......|............150 ");
+    EXPECT_TRUE(messageTexts.empty());
+}
+
+TEST_F(RecordsScreen, AScoreBeatenDuringTheEntryShowsTheTableAsItStands) {
+    script = typing("pear");
+    onRest = [](unsigned ms) {
+        if (ms != 50) return;
+        for (int i = 0; i < 6; ++i) another_game_saves("BEST", 2000);
+    };
+    run(450, false);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(row(200, grey()), "BEST......|............2000");
+    EXPECT_EQ(row(300, grey()), "BEST......|............2000");
+    EXPECT_EQ(row(320, grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(380, grey()), "DATE......|............450 ");
+    EXPECT_FALSE(has_colour(shown, 0, 0, 800, 600, yellow())) << "no new entry";
+    EXPECT_TRUE(messageTexts.empty()) << "nothing failed";
+    EXPECT_EQ(dir.read(kFile).find("pear"), std::string::npos);
 }
 
 struct FailureCase {

@@ -3,6 +3,7 @@
 #include "headless.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +29,7 @@ std::vector<BITMAP*> screenAtPress;
 namespace {
 
 Faults faults;
-int writeCalls = 0, fsyncCalls = 0, renameCalls = 0;
+int writeCalls = 0, fsyncCalls = 0, renameCalls = 0, fallocateCalls = 0;
 std::size_t nextPress = 0;
 std::deque<int> keyBuffer;
 
@@ -58,7 +59,7 @@ void deliver(const Press& press) {
 
 void arm_faults(const Faults& f) {
     faults = f;
-    writeCalls = fsyncCalls = renameCalls = 0;
+    writeCalls = fsyncCalls = renameCalls = fallocateCalls = 0;
 }
 
 void reset_seams() {
@@ -193,6 +194,11 @@ int fsync(int fd) {
 int rename(const char* from, const char* to) noexcept {
     if (fails(renameCalls, faults.renameCall)) return -1;
     return real<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int fallocate(int fd, int mode, off_t offset, off_t length) {
+    if (fails(fallocateCalls, faults.fallocateCall)) return -1;
+    return real<int (*)(int, int, off_t, off_t)>("fallocate")(fd, mode, offset, length);
 }
 
 }  // extern "C"

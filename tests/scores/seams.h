@@ -46,6 +46,7 @@ struct Faults {
     int writeCall = 0, fsyncCall = 0, renameCall = 0;
     int error = 0;
     std::size_t shortWrite = 0;
+    int fallocateCall = 0;
 };
 // Sets the faults and starts counting the calls afresh.
 void arm_faults(const Faults& faults);

@@ -1,0 +1,72 @@
+// Space and Backspace tapped faster than the game polls its key states, as a
+// light touch, an on-screen keyboard or xdotool sends them: the press and the
+// release go to the X server back to back. The name in the file must come out
+// exactly as typed, without the space and without a stray byte 8.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "harness.h"
+#include "name_entry_driver.h"
+
+namespace {
+
+using e2e::Millis;
+using records::echo;
+using records::kFile;
+
+// Its lowest score is below 0, so the score of a game lost without a hit enters
+// the table, in its last row.
+const char kLowTable[] =
+    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......-10\n";
+
+// Polls `holds` for a few seconds.
+bool eventually(const std::function<bool()>& holds) {
+    const auto end = std::chrono::steady_clock::now() + Millis(5000);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(Millis(20));
+    }
+    return true;
+}
+
+TEST(QuickKeys, ASpaceAndABackspaceTappedAtOnceNeverReachTheFile) {
+    e2e::GameDir dir;
+    dir.write(kFile, kLowTable);
+    e2e::Session game(dir, records::short_waits());
+    std::string why;
+    ASSERT_TRUE(records::reach_name_entry(game, dir, why)) << why;
+
+    auto typed = [&](const std::string& name) {
+        return !game.waitForScreen([&](const e2e::Image& i) { return echo(i) == name; }).empty();
+    };
+    auto quick = [&](KeySym key) {
+        game.keyDown(key);
+        game.keyUp(key);
+    };
+
+    game.type("ab");
+    ASSERT_TRUE(typed("ab        "));
+    const int before = records::refusals(game);
+    quick(XK_space);
+    ASSERT_TRUE(eventually([&] { return records::refusals(game) == before + 1; }))
+        << "the quick Space was not refused with the sound";
+    game.type("c");
+    ASSERT_TRUE(typed("abc       ")) << "the quick Space got into the name";
+    quick(XK_BackSpace);
+    ASSERT_TRUE(typed("ab        ")) << "the quick Backspace did not remove the last letter";
+    game.type("d");
+    ASSERT_TRUE(typed("abd       "));
+    EXPECT_EQ(records::refusals(game), before + 1) << "only the Space is refused";
+
+    game.tap(XK_Return);
+    ASSERT_FALSE(game.waitForScreen(records::table_shown, Millis(10000)).empty()) << "no table after the name";
+    EXPECT_EQ(dir.read(kFile),
+              "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+              "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nabd.......0\n");
+}
+
+}  // namespace

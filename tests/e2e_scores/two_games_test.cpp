@@ -1,0 +1,59 @@
+// Two games in one folder, each in its own X server, both at the name entry of
+// a new record at once: the one that saves second must keep the first one's
+// record, and show the table it wrote.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "name_entry_driver.h"
+
+namespace {
+
+using e2e::Millis;
+using records::kFile;
+using records::kGrey;
+using records::kYellow;
+using records::row;
+
+// Two scores below 0 at the bottom: a game lost without a hit enters, and so
+// does a second one after it.
+const char kTwoLow[] =
+    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......-5\nZECA......-10\n";
+
+TEST(TwoGames, BothRecordsAreKeptEachInItsPlace) {
+    e2e::GameDir dir;
+    dir.write(kFile, kTwoLow);
+    e2e::Session first(dir, records::short_waits());
+    e2e::Session second(dir, records::short_waits());
+
+    // Both lose their game at the same time; each reaches its name entry.
+    std::string why;
+    ASSERT_TRUE(records::start_a_lost_game(first, why)) << "first game: " << why;
+    ASSERT_TRUE(records::start_a_lost_game(second, why)) << "second game: " << why;
+    ASSERT_TRUE(records::go_to_name_entry(first, dir, why)) << "first game: " << why;
+    ASSERT_TRUE(records::go_to_name_entry(second, dir, why)) << "second game: " << why;
+
+    first.type("um");
+    first.tap(XK_Return);
+    const e2e::Image firstTable = first.waitForScreen(records::table_shown, Millis(10000));
+    ASSERT_FALSE(firstTable.empty()) << "no table in the first game";
+    EXPECT_EQ(row(firstTable, 360, kYellow), "um........|............0   ");
+    EXPECT_EQ(dir.read(kFile),
+              "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+              "LUCAS.....90\nBIA.......60\nRAFA......40\num........0\nTETE......-5\n");
+
+    second.type("dois");
+    second.tap(XK_Return);
+    const e2e::Image secondTable = second.waitForScreen(records::table_shown, Millis(10000));
+    ASSERT_FALSE(secondTable.empty()) << "no table in the second game";
+    EXPECT_EQ(dir.read(kFile),
+              "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+              "LUCAS.....90\nBIA.......60\nRAFA......40\num........0\ndois......0\n")
+        << "the second game wrote over the first one's record";
+    EXPECT_EQ(row(secondTable, 360, kGrey), "um........|............0   ") << "the table as written";
+    EXPECT_EQ(row(secondTable, 380, kYellow), "dois......|............0   ");
+    EXPECT_TRUE(first.messages().empty());
+    EXPECT_TRUE(second.messages().empty());
+}
+
+}  // namespace
