@@ -145,7 +145,7 @@ TEST(FindPlace, GoesAboveTheFirstLowerScoreAndBelowEqualOnes) {
 
 // --- Write_Recordes
 
-TEST(WriteRecordes, TheWorkedExampleByteForByte) {
+TEST(WriteRecordes, PearAt450GoesBelowTheTwo450sAndMangoDropsOut) {
     Scratch dir;
     HighScoreTable table = read_table(dir, kFruitTable);
     char newName[10] = {'P', 'E', 'A', 'R', 'x', 'x', 'x', 'x', 'x', 'x'};

@@ -15,7 +15,7 @@ extern const int kCaption2[3];           // points_2.bmp, solid 40 x 20
 extern const int kRecordsBackground[3];  // recordes.bmp, solid 800 x 600
 extern const int kNameBackground[3];     // WriteName.bmp, solid 800 x 600
 
-// The worked example table, ten lines with LF.
+// Ten fruit names from 900 down to 50, with two entries of 450; LF line ends.
 extern const char kFruitTable[];
 
 class Scratch {
