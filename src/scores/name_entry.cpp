@@ -14,6 +14,12 @@ bool is_blank_code(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 // The character of a Backspace, also of Ctrl+H.
 constexpr char kBackspaceCode = 8;
 
+// Enter's character, 13, also comes from Ctrl+M; only the key itself ends a name.
+bool is_enter(int pressed) {
+    const int scancode = pressed >> 8;
+    return (pressed & 0xff) == '\r' && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD);
+}
+
 // A fresh copy of the picture, so the previous echo is gone.
 void echo(BITMAP*& picture, const char newName[10], int cursor) {
     release(picture);
@@ -42,18 +48,18 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
         copy_to_screen(picture);
         if (!keypressed()) continue;
         // A press shorter than a poll of the key states never shows in key[],
-        // so Space and Backspace are also known by the character read. The
+        // so Space, Backspace and Enter are also known by the key read. The
         // first key goes anyway, whatever it is.
+        const int pressed = readkey();
+        const char code = static_cast<char>(pressed & 0xff);
+        const bool enter = key[KEY_ENTER] || (firstKeySeen && is_enter(pressed));
+        const bool backspace = key[KEY_BACKSPACE] || (firstKeySeen && code == kBackspaceCode);
         bool blank = false;
-        bool backspace = key[KEY_BACKSPACE];
         if (cursor <= 9) {
-            newName[cursor] = static_cast<char>(readkey() & 0xff);
-            blank = firstKeySeen && is_blank_code(newName[cursor]) && !key[KEY_ENTER];
-            backspace = backspace || (firstKeySeen && newName[cursor] == kBackspaceCode);
+            newName[cursor] = code;
+            blank = firstKeySeen && is_blank_code(code) && !enter;
         } else {
-            // Ten held: the key is not added, and only a Backspace acts.
-            refuse(write_not);
-            backspace = backspace || (readkey() & 0xff) == kBackspaceCode;
+            refuse(write_not);  // ten held: the key is not added
         }
         // The first key is one left over from before this screen.
         if (!firstKeySeen) {
@@ -78,8 +84,8 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
                 --cursor;
             }
         }
-        if (!key[KEY_ENTER] && cursor <= 9) echo(picture, newName, cursor);
-        if (key[KEY_ENTER]) entryDone = true;
+        if (!enter && cursor <= 9) echo(picture, newName, cursor);
+        if (enter) entryDone = true;
         if (cursor <= 9 && !entryDone) ++cursor;
         clear_keybuf();  // key repeats and presses typed meanwhile
     }

@@ -1,4 +1,4 @@
-// Space and Backspace tapped faster than the game polls its key states, as a
+// Space, Backspace and Enter tapped faster than the game polls its key states, as a
 // light touch, an on-screen keyboard or xdotool sends them: the press and the
 // release go to the X server back to back. The name in the file must come out
 // exactly as typed, without the space and without a stray byte 8.
@@ -33,7 +33,7 @@ bool eventually(const std::function<bool()>& holds) {
     return true;
 }
 
-TEST(QuickKeys, ASpaceAndABackspaceTappedAtOnceNeverReachTheFile) {
+TEST(QuickKeys, SpaceBackspaceAndEnterTappedAtOnceActAsKeysNotAsCharacters) {
     e2e::GameDir dir;
     dir.write(kFile, kLowTable);
     e2e::Session game(dir, records::short_waits());
@@ -62,8 +62,10 @@ TEST(QuickKeys, ASpaceAndABackspaceTappedAtOnceNeverReachTheFile) {
     ASSERT_TRUE(typed("abd       "));
     EXPECT_EQ(records::refusals(game), before + 1) << "only the Space is refused";
 
-    game.tap(XK_Return);
-    ASSERT_FALSE(game.waitForScreen(records::table_shown, Millis(10000)).empty()) << "no table after the name";
+    quick(XK_Return);
+    ASSERT_FALSE(game.waitForScreen(records::table_shown, Millis(10000)).empty())
+        << "the quick Enter did not end the name";
+    EXPECT_EQ(records::refusals(game), before + 1) << "the quick Enter was refused";
     EXPECT_EQ(dir.read(kFile),
               "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
               "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nabd.......0\n");

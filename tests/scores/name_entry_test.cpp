@@ -26,6 +26,8 @@ const Press kLeftover = {{}, {(KEY_ENTER << 8) | 13}};
 // Pressed and let go between two polls of the key states: only the buffer has them.
 const Press kQuickSpace = {{}, {(KEY_SPACE << 8) | ' '}};
 const Press kQuickBackspace = {{}, {(KEY_BACKSPACE << 8) | 8}};
+const Press kQuickEnter = {{}, {(KEY_ENTER << 8) | 13}};
+const Press kQuickPadEnter = {{}, {(KEY_ENTER_PAD << 8) | 13}};
 
 std::vector<Press> letters(const char* text) {
     std::vector<Press> presses;
@@ -131,7 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"QuickBackspaceWithNone", kStart + kQuickBackspace + letter('a') + kEnter, "a", 0},
         EntryCase{"QuickBackspaceWithTen", kStart + letters("abcdefghij") + kQuickBackspace + letter('z') + kEnter,
                   "abcdefghiz", 1 + 1},
-        EntryCase{"CtrlHActsAsBackspace", kStart + letters("ab") + Press{{}, {(KEY_H << 8) | 8}} + kEnter, "a", 0}),
+        EntryCase{"CtrlHActsAsBackspace", kStart + letters("ab") + Press{{}, {(KEY_H << 8) | 8}} + kEnter, "a", 0},
+        EntryCase{"QuickEnter", kStart + letters("ab") + kQuickEnter, "ab", 0},
+        EntryCase{"QuickEnterOfTheKeypad", kStart + letters("ab") + kQuickPadEnter, "ab", 0},
+        EntryCase{"QuickEnterWithNone", kStart + kQuickEnter, "", 0},
+        EntryCase{"QuickEnterWithTen", kStart + letters("abcdefghij") + kQuickEnter, "abcdefghij", 1},
+        EntryCase{"QuickEnterFirstKeyThrownAway", std::vector<Press>{kQuickEnter} + letter('a') + kQuickEnter, "a",
+                  0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 // The echo of press i is on the screen when press i + 1 comes.
