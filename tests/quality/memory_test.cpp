@@ -2,10 +2,8 @@
 // back, so the resident memory after the tenth game is that after the first.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "harness.h"
 #include "session.h"
@@ -33,8 +31,7 @@ TEST(Memory, TenGamesInARowKeepTheResidentMemory) {
     long first = -1;
     for (int played = 1; played <= 10 && !HasFatalFailure(); ++played) {
         driver.lost_game(200, std::string(1, static_cast<char>('a' + played - 1)));
-        // Measured at the same point each time: the menu, a moment after its return.
-        std::this_thread::sleep_for(e2e::Millis(500));
+        // Measured at the same point each time: the menu, as soon as it shows again.
         const long now = resident_kib(game.pid());
         std::cout << "resident after game " << played << ": " << now << " KiB\n";
         if (played == 1) first = now;

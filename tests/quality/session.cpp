@@ -109,23 +109,19 @@ bool Driver::shows(const e2e::Image& image, BITMAP* picture, BITMAP* unlike) con
     return total > 0 && same * 10 >= total * 9;
 }
 
-// Waits for the screen; on a timeout the test fails and the last screen seen
-// is kept beside the test as NAME-failed.png.
+// Waits for the screen; on a timeout the test fails with what was awaited and
+// where the last screen was kept, and the image is empty.
 e2e::Image Driver::see(const std::function<bool(const e2e::Image&)>& holds, int ms, const std::string& what) {
-    e2e::Image last;
-    e2e::Image shown = game_.waitForScreen(holds, pace_.wait(ms), &last);
-    if (shown.empty()) {
-        const std::string file =
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-failed.png";
-        if (!last.empty()) e2e::savePng(last, file);
-        ADD_FAILURE() << what << " (last screen: " << file << ")";
-    }
-    return shown;
+    const e2e::Seen seen = game_.awaitScreen(what, holds, pace_.wait(ms));
+    EXPECT_TRUE(seen);
+    return seen ? seen.image : e2e::Image{};
 }
+
+void Driver::mark(const std::string& change) { marks_.push_back({change, game_.soundCalls().size()}); }
 
 void Driver::wait_for_menu(int selection) {
     see([&](const e2e::Image& i) { return shows(i, menu_) && box_at(i, selection); }, 10000,
-        "no menu with the box at entry " + std::to_string(selection));
+        "the menu with the box at entry " + std::to_string(selection));
 }
 
 // One entry at a time, each press until the box has moved.
@@ -179,7 +175,7 @@ void Driver::shoot_until(int score) {
 }
 
 void Driver::dismiss_records() {
-    if (see(records_prompt, 20000, "no table and prompt").empty()) return;
+    if (see(records_prompt, 20000, "the table and its prompt").empty()) return;
     game_.tap(XK_Return, pace_.hold());
 }
 
@@ -220,7 +216,8 @@ void Driver::type_name(const std::string& name) {
 }
 
 void Driver::finish_lost_game(const std::string& name) {
-    if (see(points_prompt, 60000, "the game was not lost").empty()) return;
+    if (see(points_prompt, 60000, "the points screen of the lost game").empty()) return;
+    mark("the lost game");
     entryPicturesBefore_ = name_pictures_read();
     game_.tap(XK_Return, pace_.hold());
     // A score that no longer enters the table goes back to the menu by itself.
@@ -228,7 +225,7 @@ void Driver::finish_lost_game(const std::string& name) {
         [&](const e2e::Image& i) {
             return shows(i, nameEntry_, records_) || (shows(i, menu_) && box_at(i, 1));
         },
-        10000, "neither the name entry nor the menu after the points screen");
+        10000, "the name entry, or the menu, after the points screen");
     if (next.empty()) return;
     if (!shows(next, nameEntry_, records_)) return;
     type_name(name);
@@ -236,11 +233,11 @@ void Driver::finish_lost_game(const std::string& name) {
     // The echo of the last character typed, at 270 + 10 i, y 330.
     const int last = 270 + 10 * (static_cast<int>(name.size()) - 1);
     if (see([&](const e2e::Image& i) { return ink(i, kGrey, last, 330, 8) > 0; }, 5000,
-            "the typed name is not echoed")
+            "the echo of the typed name")
             .empty())
         return;
     game_.tap(XK_Return, pace_.hold());
-    if (see(yellow_row, 10000, "no new entry in the table").empty()) return;
+    if (see(yellow_row, 10000, "the new entry in the table").empty()) return;
     dismiss_records();
 }
 
@@ -259,7 +256,11 @@ void Driver::lost_game(int score, const std::string& name) {
 
 void Driver::whole_session(const std::string& name) {
     int paused = -1;
-    steps({[&] { wait_for_menu(1); }, [&] { start_from_menu(); }, [&] { shoot_until(30); },
+    steps({[&] { wait_for_menu(1); },
+           [&] { mark("start-up"); },
+           [&] { start_from_menu(); },
+           [&] { mark("New game"); },
+           [&] { shoot_until(30); },
            [&] {
                // The button is up: the score stays as it is until Continue.
                paused = FieldReader::hud(game_.capture()).score;
@@ -268,20 +269,30 @@ void Driver::whole_session(const std::string& name) {
                    pace_.wait(5000)))
                    << "Esc did not leave the game";
            },
+           [&] { mark("Esc"); },
            [&] { menu_to(0); },
            [&] { EXPECT_EQ(start_from_menu(), paused) << "Continue did not resume the paused game"; },
-           [&] { finish_lost_game(name); }, [&] { wait_for_menu(1); }, [&] { menu_to(2); },
+           [&] { mark("Continue"); },
+           [&] { finish_lost_game(name); },
+           [&] { wait_for_menu(1); },
+           [&] { mark("the menu after the lost game"); },
+           [&] { menu_to(2); },
            [&] {
                EXPECT_TRUE(game_.pressUntil(
                    XK_Return, [&] { return shows(game_.capture(), records_, nameEntry_); }, pace_.wait(5000)))
                    << "Records did not open";
            },
-           [&] { dismiss_records(); }, [&] { wait_for_menu(2); }, [&] { menu_to(3); },
+           [&] { mark("Records"); },
+           [&] { dismiss_records(); },
+           [&] { wait_for_menu(2); },
+           [&] { mark("the menu after Records"); },
+           [&] { menu_to(3); },
            [&] {
                EXPECT_TRUE(game_.pressUntil(
                    XK_Return, [&] { return !game_.hasWindow(); }, pace_.wait(10000)))
                    << "Exit did not close the window";
-           }});
+           },
+           [&] { mark("Exit"); }});
 }
 
 }  // namespace quality

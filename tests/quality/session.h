@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "field_reader.h"
 #include "harness.h"
@@ -56,7 +57,19 @@ public:
 
     void wait_for_menu(int selection);
 
+    // A screen change, and how many sound calls the game had made when its
+    // screen showed (the game's sound log, up to there).
+    struct Mark {
+        std::string change;  // "start-up", "New game", "Esc", "Continue", "the lost game", ...
+        std::size_t soundCalls;
+    };
+    // The screen changes met so far, in order. whole_session() marks start-up,
+    // New game, Esc, Continue, the lost game (its points screen), the menu
+    // after it, Records, the menu after Records, and Exit (the window closed).
+    const std::vector<Mark>& marks() const { return marks_; }
+
 private:
+    void mark(const std::string& change);
     void steps(std::initializer_list<std::function<void()>> all);
     void menu_to(int selection);
     int start_from_menu();  // Enter until a game shows; its score, -1 when none came
@@ -76,6 +89,7 @@ private:
     BITMAP* nameEntry_ = nullptr;
     BITMAP* records_ = nullptr;
     int entryPicturesBefore_ = 0;  // name_pictures_read() when the last points screen showed
+    std::vector<Mark> marks_;
 };
 
 }  // namespace quality
