@@ -294,6 +294,7 @@ void Session::keepLogs() {
             fs::copy_file(logFile(log), failureFolder_ + "/" + log, fs::copy_options::overwrite_existing,
                           absent);
         }
+        for (const auto& [file, screen] : timeoutScreens_) savePng(screen, file);
         const Image now = x_ ? capture() : Image{};
         const Image& last = now.empty() ? lastScreen_ : now;
         if (!last.empty()) savePng(last, failureFolder_ + "/last-screen.png");
@@ -588,7 +589,8 @@ Seen Session::awaitThat(const std::string& what, const std::function<bool()>& ho
     return seen;
 }
 
-// The failure text of a wait in vain; the last screen goes to the failure folder.
+// The failure text of a wait in vain. Its last screen goes to the failure
+// folder if the test fails: a wait in vain may be one try of several.
 std::string Session::timedOut(const std::string& what, Millis timeout, const Image& last) {
     std::ostringstream text;
     text << "waited " << timeout.count() << " ms in vain for " << what << "; the game is ";
@@ -603,10 +605,10 @@ std::string Session::timedOut(const std::string& what, Millis timeout, const Ima
     if (last.empty()) {
         text << "; it shows no window";
     } else {
-        fs::create_directories(failureFolder_);
         const std::string file = failureFolder_ + "/timeout-" + std::to_string(++timeouts_) + ".png";
-        savePng(last, file);
-        text << "; its last screen is " << file;
+        if (timeoutScreens_.size() == kTimeoutScreensKept) timeoutScreens_.erase(timeoutScreens_.begin());
+        timeoutScreens_.emplace_back(file, last);
+        text << "; its last screen is kept as " << file;
     }
     return text.str();
 }

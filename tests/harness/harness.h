@@ -180,7 +180,7 @@ public:
                         Image* last = nullptr);
     // The same, for a test that must see the screen: on a timeout the result
     // says so, naming `what` (e.g. "the menu with the box at Records"), and the
-    // last screen is saved in the failure folder.
+    // last screen is kept in the failure folder when the test fails.
     [[nodiscard]] Seen awaitScreen(const std::string& what, const std::function<bool(const Image&)>& holds,
                                    Millis timeout = Millis(5000));
     // Polls any other condition (the game's logs, its process) every 20 ms, and
@@ -234,6 +234,8 @@ private:
     Image lastScreen_;          // the last non-empty capture
     std::string failureFolder_;
     int timeouts_ = 0;
+    static constexpr std::size_t kTimeoutScreensKept = 10;  // the latest waits in vain
+    std::vector<std::pair<std::string, Image>> timeoutScreens_;
 };
 
 }  // namespace e2e

@@ -151,7 +151,7 @@ TEST(Failure, AWaitInVainKeepsTheScreenAndTheLogs) {
     EXPECT_NE(run.code, 0) << run.output;
     const std::string folder = std::string(E2E_FAILURE_DIR) + "/Planted.WaitInVain";
     EXPECT_NE(run.output.find("waited 300 ms in vain for a screen that never comes; the game is running; "
-                              "its last screen is " +
+                              "its last screen is kept as " +
                               folder + "/timeout-1.png"),
               std::string::npos)
         << run.output;

@@ -186,15 +186,6 @@ int Driver::name_pictures_read() const {
     return static_cast<int>(std::count(files.begin(), files.end(), "images/WriteName.bmp"));
 }
 
-bool Driver::wait_until(const std::function<bool()>& holds, int ms) {
-    const Clock::time_point deadline = Clock::now() + pace_.wait(ms);
-    while (!holds()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(e2e::Millis(10));
-    }
-    return true;
-}
-
 // The entry throws its first key away, the Enter still buffered from the
 // points screen, and empties the buffer after every key it handles: a key
 // typed before that is lost. So each character is typed until the game reads
@@ -202,16 +193,16 @@ bool Driver::wait_until(const std::function<bool()>& holds, int ms) {
 // (under valgrind) may need a character typed again.
 void Driver::type_name(const std::string& name) {
     int read = entryPicturesBefore_ + 2;  // the entry's own, and the echo of the first key
-    ASSERT_TRUE(wait_until([&] { return name_pictures_read() >= read; }, 5000))
-        << "the name entry did not take its first key";
+    const auto echoed = [&] { return name_pictures_read() >= read; };
+    ASSERT_TRUE(game_.awaitThat("the name entry to take its first key", echoed, pace_.wait(5000)));
     for (char c : name) {
         ++read;
-        bool taken = false;
+        e2e::Seen taken;
         for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
             game_.type(std::string(1, c), pace_.hold());
-            taken = wait_until([&] { return name_pictures_read() >= read; }, 1000);
+            taken = game_.awaitThat(std::string("the echo of '") + c + "'", echoed, pace_.wait(1000));
         }
-        ASSERT_TRUE(taken) << "the name entry did not take '" << c << "'";
+        ASSERT_TRUE(taken);
     }
 }
 

@@ -76,7 +76,6 @@ private:
     void shoot_until(int score);
     void finish_lost_game(const std::string& name);
     int name_pictures_read() const;
-    bool wait_until(const std::function<bool()>& holds, int ms);
     void type_name(const std::string& name);
     void dismiss_records();
     e2e::Image see(const std::function<bool(const e2e::Image&)>& holds, int ms, const std::string& what);
