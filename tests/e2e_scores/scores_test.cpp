@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "field_reader.h"
 #include "harness.h"
 #include "headless.h"
 #include "screen_text.h"
@@ -82,7 +83,8 @@ protected:
     // New game, and nobody shoots: five balloons rise past the top.
     void lose_a_game() {
         game->moveTo(780, 580);
-        game->tap(XK_Return);
+        ASSERT_TRUE(game->pressUntil(XK_Return, [&] { return in_play(game->capture()); }))
+            << "Enter on New game started no game";
     }
 
     void select_records() {
@@ -124,7 +126,7 @@ const Millis kLosing(45000);  // five escapes, about 20 s
 TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
     dir.write(kFile, kLowTable);
     start(0.05);
-    lose_a_game();
+    ASSERT_NO_FATAL_FAILURE(lose_a_game());
     const e2e::Seen seenPoints =
         game->awaitScreen("the points screen after the lost game", points_shown, kLosing);
     ASSERT_TRUE(seenPoints);
@@ -189,7 +191,7 @@ TEST_F(Scores, AScoreThatDoesNotQualifyAfterMissingDigits) {
     dir.remove("images/points_number_7.bmp");  // the score 0 holds no 7: still message 10
     const std::string stored = dir.read(kFile);
     start(1.0);
-    lose_a_game();
+    ASSERT_NO_FATAL_FAILURE(lose_a_game());
     EXPECT_EQ(messages(1, kLosing), std::vector<std::string>{message_text(MSG_DIGITS)});
     const e2e::Seen notice =
         game->awaitScreen("the notice after the points screen", notice_shown, Millis(3000));
@@ -217,7 +219,7 @@ TEST_P(ScoresLostGameFailure, MessagesThenTheMenu) {
     dir.write(kFile, kLowTable);
     for (const char* file : GetParam().removed) dir.remove(file);
     start(0.05);
-    lose_a_game();
+    ASSERT_NO_FATAL_FAILURE(lose_a_game());
     std::vector<std::string> expected;
     for (Message m : GetParam().shown) expected.push_back(message_text(m));
     EXPECT_EQ(messages(expected.size(), kLosing), expected);
