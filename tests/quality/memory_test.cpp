@@ -20,13 +20,10 @@ long resident_kib(pid_t pid) {
 }
 
 TEST(Memory, TenGamesInARowKeepTheResidentMemory) {
-    e2e::GameDir dir;
-    quality::write_beatable_table(dir);
-    e2e::Options options;
-    options.restScale = quality::kRestScale;
-    e2e::Session game(dir, options);
+    quality::FullSpeedGame played;
+    e2e::Session& game = played.game;
+    quality::Driver& driver = played.driver;
     ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
-    quality::Driver driver(game, dir);
     driver.wait_for_menu(1);
     long first = -1;
     for (int played = 1; played <= 10 && !HasFatalFailure(); ++played) {

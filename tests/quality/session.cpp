@@ -77,6 +77,23 @@ void write_beatable_table(e2e::GameDir& dir) {
     dir.write("docs/Register_File.dat", text);
 }
 
+namespace {
+
+e2e::GameDir& with_beatable_table(e2e::GameDir& dir) {
+    write_beatable_table(dir);
+    return dir;
+}
+
+e2e::Options shortened_waits() {
+    e2e::Options options;
+    options.restScale = kRestScale;
+    return options;
+}
+
+}  // namespace
+
+FullSpeedGame::FullSpeedGame() : game(with_beatable_table(dir), shortened_waits()), driver(game, dir) {}
+
 Driver::Driver(e2e::Session& game, const e2e::GameDir& dir, Pace pace)
     : game_(game), pace_(pace), field_(dir) {
     start_headless_allegro();

@@ -91,4 +91,13 @@ private:
     std::vector<Mark> marks_;
 };
 
+// The game on a beatable table, with the screens' long waits shortened, and
+// a driver for it at the usual pace. The window is the test's to wait for.
+struct FullSpeedGame {
+    FullSpeedGame();
+    e2e::GameDir dir;
+    e2e::Session game;
+    Driver driver;
+};
+
 }  // namespace quality

@@ -24,21 +24,16 @@ std::vector<std::string> tunes(const std::vector<e2e::SoundCall>& calls, std::si
 }
 
 TEST(Tunes, EachScreenChangeStartsItsTune) {
-    e2e::GameDir dir;
-    quality::write_beatable_table(dir);
-    e2e::Options options;
-    options.restScale = quality::kRestScale;
-    e2e::Session game(dir, options);
-    ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
-    quality::Driver driver(game, dir);
-    driver.whole_session("tunes");
-    const e2e::ExitStatus exit = game.waitForExit();
+    quality::FullSpeedGame played;
+    ASSERT_TRUE(played.game.waitForWindow()) << played.game.stderrText();
+    played.driver.whole_session("tunes");
+    const e2e::ExitStatus exit = played.game.waitForExit();
     EXPECT_TRUE(exit.finished && !exit.signaled && exit.code == 0) << exit;
 
-    const std::vector<e2e::SoundCall> calls = game.soundCalls();
+    const std::vector<e2e::SoundCall> calls = played.game.soundCalls();
     Starts seen;
     std::size_t from = 0;
-    for (const quality::Driver::Mark& mark : driver.marks()) {
+    for (const quality::Driver::Mark& mark : played.driver.marks()) {
         seen.push_back({mark.change, tunes(calls, from, mark.soundCalls)});
         from = mark.soundCalls;
     }
