@@ -16,7 +16,7 @@ namespace {
 // The null device drops what it is given, the file plugin keeps a copy, and the
 // plug layer turns whatever the game chooses into 16-bit signed stereo.
 constexpr int CHANNELS = 2;
-constexpr int RATE = 44100;
+constexpr int RATE = FRAMES_PER_SECOND;
 constexpr std::size_t HEADER = 44;  // ALSA writes the canonical RIFF header
 constexpr std::size_t FRAME = CHANNELS * 2;
 

@@ -38,4 +38,7 @@ private:
 // Louder than this over 50 ms is sound; the mixer's silence is exactly flat.
 inline constexpr double AUDIBLE = 50.0;
 
+// Sample frames in a second of the recording.
+inline constexpr std::size_t FRAMES_PER_SECOND = 44100;
+
 }  // namespace music

@@ -14,6 +14,8 @@ namespace {
 
 using e2e::Millis;
 
+bool box_at_new_game(const e2e::Image& i) { return i.at(250, 300) == e2e::Rgb{80, 80, 255}; }
+
 struct Missing {
     const char* file;
     Message message;
@@ -29,10 +31,7 @@ TEST_P(MissingPlayFile, EndsThePlayWithItsMessage) {
     dir.remove(GetParam().file);
     e2e::Session game(dir);
     ASSERT_TRUE(game.waitForWindow());
-    ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) {
-                         return i.at(250, 300) == e2e::Rgb{80, 80, 255};
-                     })
-                     .empty());
+    ASSERT_TRUE(game.awaitScreen("the menu with the box at New game", box_at_new_game));
     game.keyDown(XK_Return);
     const e2e::ExitStatus status = game.waitForExit();
     game.keyUp(XK_Return);
@@ -63,13 +62,10 @@ protected:
     void start(e2e::Options options = {}) {
         game = std::make_unique<e2e::Session>(dir, options);
         ASSERT_TRUE(game->waitForWindow());
-        ASSERT_FALSE(game->waitForScreen([](const e2e::Image& i) {
-                             return i.at(250, 300) == e2e::Rgb{80, 80, 255};
-                         })
-                         .empty());
+        ASSERT_TRUE(game->awaitScreen("the menu with the box at New game", box_at_new_game));
         game->moveTo(700, 460);
         game->tap(XK_Return);
-        ASSERT_FALSE(game->waitForScreen(in_play).empty());
+        ASSERT_TRUE(game->awaitScreen("the heads-up display after Enter on New game", in_play));
     }
 
     e2e::GameDir dir;

@@ -9,6 +9,7 @@
 
 #include "field_reader.h"
 #include "harness.h"
+#include "screen_text.h"
 
 namespace {
 
@@ -25,6 +26,12 @@ int count_calls(const e2e::Session& game, const std::string& file) {
 // The menu with the selection box around the entry whose box starts at `top`.
 bool box_at(const e2e::Image& image, int top) { return image.at(250, top + 20) == kBoxBlue; }
 
+bool points_prompt(const e2e::Image& image) {
+    const e2e::Rgb red{255, 0, 0};
+    return read_text([&](int x, int y) { return image.at(x, y) == red; }, 50, 550, 8, 33) ==
+           "pressione enter para continuar...";
+}
+
 class PlayedGame : public ::testing::Test {
 protected:
     PlayedGame() : game(dir, options()), field(dir) {}
@@ -38,11 +45,11 @@ protected:
     // From the menu shown at start-up into the first frame of a new game.
     void start_new_game() {
         ASSERT_TRUE(game.waitForWindow());
-        ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return box_at(i, 280); }).empty());
+        ASSERT_TRUE(game.awaitScreen("the menu with the box at New game",
+                                     [](const e2e::Image& i) { return box_at(i, 280); }));
         aim(kParking);
         game.tap(XK_Return);
-        const e2e::Image first = game.waitForScreen(in_play);
-        ASSERT_FALSE(first.empty()) << "no heads-up display after Enter on New game";
+        ASSERT_TRUE(game.awaitScreen("the heads-up display after Enter on New game", in_play));
     }
 
     void aim(Point at) {
@@ -53,7 +60,11 @@ protected:
     // The crosshair follows on the next frames: wait for them before looking past it.
     void park() {
         aim(kParking);
-        std::this_thread::sleep_for(Millis(150));
+        for (int frame = 0; frame < 3; ++frame) {
+            const e2e::Image before = game.capture();
+            ASSERT_TRUE(game.awaitScreen("the next frame",
+                                         [&](const e2e::Image& i) { return i.pixels != before.pixels; }));
+        }
     }
 
     Hud hud() { return FieldReader::hud(game.capture()); }
@@ -78,6 +89,7 @@ protected:
                 [&](const e2e::Image& i) { return FieldReader::hud(i).score > before; }, Millis(600));
             game.buttonUp();
             park();
+            if (testing::Test::HasFatalFailure()) return -1;
             if (!after.empty()) return FieldReader::hud(after).score;
         }
         return -1;
@@ -107,37 +119,41 @@ TEST_F(PlayedGame, ShootPauseAndContinue) {
     EXPECT_GE(count_calls(game, "sounds/item1.wav"), 5);
 
     // At 50 points a second balloon joins.
-    const e2e::Image two = game.waitForScreen(
+    const e2e::Seen two = game.awaitScreen(
+        "a second balloon after 50 points",
         [&](const e2e::Image& i) {
             const std::vector<Point> shown = field.balloons(i, pointer);
             return shown.size() == 2 && shown[1].y < 440;  // both well in view, for the picture
         },
         Millis(6000));
-    ASSERT_FALSE(two.empty()) << "no second balloon after 50 points";
-    e2e::saveScreenshot(two, "play");
+    ASSERT_TRUE(two);
+    e2e::saveScreenshot(two.image, "play");
 
     // Pause while a balloon is well inside the window.
     std::optional<Point> before;
-    const e2e::Image high = game.waitForScreen([&](const e2e::Image& i) {
+    const e2e::Seen high = game.awaitScreen("a balloon halfway up", [&](const e2e::Image& i) {
         before = field.balloon(i, pointer);
         return before && before->y > 150 && before->y < 400;
     });
-    ASSERT_FALSE(high.empty());
-    const int livesBefore = FieldReader::hud(high).lives;
+    ASSERT_TRUE(high);
+    const int livesBefore = FieldReader::hud(high.image).lives;
     const int playTunes = count_calls(game, "sounds/knowyourenemy.mid");
 
     game.keyDown(XK_Escape);
-    const bool left = !game.waitForScreen([](const e2e::Image& i) { return !in_play(i); }).empty();
+    const e2e::Seen left =
+        game.awaitScreen("the game left after Esc", [](const e2e::Image& i) { return !in_play(i); });
     game.keyUp(XK_Escape);
-    ASSERT_TRUE(left) << "Esc did not leave the game";
-    ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return box_at(i, 280); }).empty());
+    ASSERT_TRUE(left);
+    ASSERT_TRUE(game.awaitScreen("the menu with the box at New game",
+                                 [](const e2e::Image& i) { return box_at(i, 280); }));
 
     // Continue is on offer above New game.
     game.tap(XK_Up);
-    ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return box_at(i, 190); }).empty());
+    ASSERT_TRUE(game.awaitScreen("the box at Continue", [](const e2e::Image& i) { return box_at(i, 190); }));
     game.tap(XK_Return);
-    const e2e::Image resumed = game.waitForScreen(in_play);
-    ASSERT_FALSE(resumed.empty()) << "Continue did not resume the game";
+    const e2e::Seen seen = game.awaitScreen("the game resumed by Continue", in_play);
+    ASSERT_TRUE(seen);
+    const e2e::Image& resumed = seen.image;
     EXPECT_EQ(FieldReader::hud(resumed).score, 50);
     EXPECT_EQ(FieldReader::hud(resumed).lives, livesBefore);
     // The same balloon goes on rising from where it was, not from the bottom.
@@ -151,14 +167,14 @@ TEST_F(PlayedGame, ShootPauseAndContinue) {
 TEST_F(PlayedGame, FiveEscapesLoseTheGame) {
     start_new_game();
     for (int lives = 4; lives >= 1; --lives) {
-        ASSERT_FALSE(
-            game.waitForScreen([&](const e2e::Image& i) { return FieldReader::hud(i).lives == lives; },
-                               Millis(8000))
-                .empty())
-            << "lives never fell to " << lives;
+        ASSERT_TRUE(game.awaitScreen(
+            "the lives to fall to " + std::to_string(lives),
+            [&](const e2e::Image& i) { return FieldReader::hud(i).lives == lives; }, Millis(8000)));
     }
     // The fifth escape ends the game: the end tune, then the points screen.
-    ASSERT_FALSE(game.waitForScreen([](const e2e::Image& i) { return !in_play(i); }, Millis(8000)).empty());
+    ASSERT_TRUE(game.awaitScreen(
+        "the end of the game after the fifth escape", [](const e2e::Image& i) { return !in_play(i); },
+        Millis(8000)));
     const auto calls = game.soundCalls();
     EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const e2e::SoundCall& c) {
         return c.kind == e2e::SoundCall::MIDI && c.file == "sounds/dbz2-fim.mid" && c.loop == 1;
@@ -166,18 +182,17 @@ TEST_F(PlayedGame, FiveEscapesLoseTheGame) {
 
     // Enter once the score is shown; a score of 0 makes no record, so the
     // records screen ends by itself and the menu returns with New game selected.
-    const auto explosion = std::chrono::steady_clock::now() + Millis(6000);
-    while (count_calls(game, "sounds/Explosion4.wav") == 0 && std::chrono::steady_clock::now() < explosion) {
-        std::this_thread::sleep_for(Millis(20));
-    }
-    std::this_thread::sleep_for(Millis(100));
+    ASSERT_TRUE(game.awaitScreen("the points screen's prompt", points_prompt, Millis(6000)));
+    EXPECT_EQ(count_calls(game, "sounds/Explosion4.wav"), 1);
     game.tap(XK_Return, Millis(60));
-    ASSERT_FALSE(
-        game.waitForScreen([](const e2e::Image& i) { return box_at(i, 280); }, Millis(6000)).empty());
+    ASSERT_TRUE(game.awaitScreen(
+        "the menu with the box at New game after the lost game",
+        [](const e2e::Image& i) { return box_at(i, 280); }, Millis(6000)));
     EXPECT_TRUE(game.opened("docs/Register_File.dat"));
     EXPECT_EQ(count_calls(game, "sounds/z-velmora.mid"), 2) << "the menu tune again";
 
-    // No game to continue: Up stays on New game.
+    // No game to continue: Up stays on New game. Proves that the box does not
+    // move: a few passes with Up seen, and it is still there.
     game.tap(XK_Up);
     std::this_thread::sleep_for(Millis(300));
     const e2e::Image menu = game.capture();

@@ -11,10 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "field_reader.h"
 #include "harness.h"
 #include "headless.h"
 #include "screen_text.h"
 #include "shell/catalogue.h"
+#include "shown_picture.h"
 
 namespace {
 
@@ -59,36 +61,6 @@ bool has(const e2e::Image& i, int left, int top, int width, int height, e2e::Rgb
     return false;
 }
 
-e2e::Rgb rgb(int pixel) {
-    return {static_cast<std::uint8_t>(getr32(pixel)), static_cast<std::uint8_t>(getg32(pixel)),
-            static_cast<std::uint8_t>(getb32(pixel))};
-}
-
-// A picture of the game folder, loaded as the game loads it.
-struct Picture {
-    explicit Picture(const e2e::GameDir& dir, const char* relative)
-        : bitmap(load_bitmap(dir.path(relative).c_str(), nullptr)) {}
-    ~Picture() {
-        if (bitmap) destroy_bitmap(bitmap);
-    }
-    // Whether the window shows the picture's every visible pixel with its
-    // top-left corner at (x, y); the rows from `skipTop` to `skipBottom` of the
-    // window are left out, where text is printed on it.
-    bool shownAt(const e2e::Image& image, int x, int y, int skipTop = 0, int skipBottom = -1) const {
-        if (!bitmap) return false;
-        for (int py = 0; py < bitmap->h; py += 3) {
-            if (y + py >= skipTop && y + py <= skipBottom) continue;
-            for (int px = 0; px < bitmap->w; px += 3) {
-                const int pixel = getpixel(bitmap, px, py);
-                if (pixel == makecol32(255, 0, 255)) continue;
-                if (image.at(x + px, y + py) != rgb(pixel)) return false;
-            }
-        }
-        return true;
-    }
-    BITMAP* bitmap;
-};
-
 class Scores : public ::testing::Test {
 protected:
     Scores() { start_headless_allegro(); }  // the font and pictures are read through the library
@@ -99,42 +71,50 @@ protected:
         options.restScale = restScale;
         game = std::make_unique<e2e::Session>(dir, options);
         ASSERT_TRUE(game->waitForWindow());
-        ASSERT_FALSE(menu_at(280).empty()) << "no menu";
+        ASSERT_TRUE(menu_at(280));
     }
 
-    e2e::Image menu_at(int top, Millis timeout = Millis(5000)) {
-        return game->waitForScreen([top](const e2e::Image& i) { return box_at(i, top); }, timeout);
+    e2e::Seen menu_at(int top, Millis timeout = Millis(5000)) {
+        return game->awaitScreen(
+            "the menu with the box at y = " + std::to_string(top),
+            [top](const e2e::Image& i) { return box_at(i, top); }, timeout);
     }
 
     // New game, and nobody shoots: five balloons rise past the top.
     void lose_a_game() {
         game->moveTo(780, 580);
-        game->tap(XK_Return);
+        ASSERT_TRUE(game->pressUntil(XK_Return, [&] { return in_play(game->capture()); }))
+            << "Enter on New game started no game";
     }
 
     void select_records() {
-        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 370); }));
+        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 370); }))
+            << "the box did not move to Records";
     }
 
     // Waits until the game has shown `count` messages; they are returned.
     std::vector<std::string> messages(std::size_t count, Millis timeout) {
-        const auto end = Clock::now() + timeout;
-        while (game->messages().size() < count && Clock::now() < end) std::this_thread::sleep_for(Millis(50));
+        EXPECT_TRUE(game->awaitThat(
+            std::to_string(count) + " message boxes", [&] { return game->messages().size() >= count; },
+            timeout));
         return game->messages();
     }
 
     // The menu comes back and stays, acting on no Enter left held.
     void expect_menu_stays(int top) {
-        ASSERT_FALSE(menu_at(top).empty()) << "the menu did not come back";
+        ASSERT_TRUE(menu_at(top)) << "the menu did not come back";
+        // Proves that the menu does not act: many passes, and the box has not moved.
         std::this_thread::sleep_for(Millis(700));
         EXPECT_TRUE(box_at(game->capture(), top)) << "the menu acted on the Enter that ended the screen";
     }
 
     // Exit from the menu: the game went on normally.
     void expect_clean_exit() {
-        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 460); }));
+        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 460); }))
+            << "the box did not move to Exit";
         game->tap(XK_Return);
-        EXPECT_EQ(game->waitForExit().code, 0);
+        const e2e::ExitStatus status = game->waitForExit();
+        EXPECT_TRUE(status.finished && !status.signaled && status.code == 0) << status;
     }
 
     e2e::GameDir dir;
@@ -146,28 +126,33 @@ const Millis kLosing(45000);  // five escapes, about 20 s
 TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
     dir.write(kFile, kLowTable);
     start(0.05);
-    lose_a_game();
-    const e2e::Image points = game->waitForScreen(points_shown, kLosing);
-    ASSERT_FALSE(points.empty()) << "no points screen after the lost game";
+    ASSERT_NO_FATAL_FAILURE(lose_a_game());
+    const e2e::Seen seenPoints =
+        game->awaitScreen("the points screen after the lost game", points_shown, kLosing);
+    ASSERT_TRUE(seenPoints);
+    const e2e::Image& points = seenPoints.image;
     e2e::saveScreenshot(points, "points");
-    EXPECT_TRUE(Picture(dir, "images/points_number_0.bmp").shownAt(points, 305, 252)) << "the score 0";
+    EXPECT_TRUE(ShownPicture(dir, "images/points_number_0.bmp").at(points, 305, 252)) << "the score 0";
 
     game->tap(XK_Return);
-    const Picture entry(dir, "images/WriteName.bmp");
-    auto entry_shown = [&](const e2e::Image& i) { return entry.shownAt(i, 0, 0, 320, 345); };
-    ASSERT_FALSE(game->waitForScreen(entry_shown).empty()) << "no name entry";
+    const ShownPicture entry(dir, "images/WriteName.bmp");
+    auto entry_shown = [&](const e2e::Image& i) { return entry.at(i, 0, 0, 320, 345); };
+    ASSERT_TRUE(game->awaitScreen("the name entry", entry_shown));
+    // Proves that the entry does not end: it is still there a while later.
     std::this_thread::sleep_for(Millis(300));
     ASSERT_TRUE(entry_shown(game->capture())) << "the Enter of the points screen ended the name entry";
 
     game->type("tiro");
-    const e2e::Image typed =
-        game->waitForScreen([](const e2e::Image& i) { return text(i, 270, 330, 5, kGrey, 10) == "tiro "; });
-    ASSERT_FALSE(typed.empty()) << "the echo does not show the name";
-    e2e::saveScreenshot(typed, "name-entry");
+    const e2e::Seen typed = game->awaitScreen("the echo of the name typed", [](const e2e::Image& i) {
+        return text(i, 270, 330, 5, kGrey, 10) == "tiro ";
+    });
+    ASSERT_TRUE(typed);
+    e2e::saveScreenshot(typed.image, "name-entry");
 
     game->tap(XK_Return);
-    const e2e::Image table = game->waitForScreen(table_shown, Millis(10000));
-    ASSERT_FALSE(table.empty()) << "no table after the name";
+    const e2e::Seen seenTable = game->awaitScreen("the table after the name", table_shown, Millis(10000));
+    ASSERT_TRUE(seenTable);
+    const e2e::Image& table = seenTable.image;
     e2e::saveScreenshot(table, "records");
     EXPECT_EQ(row(table, 200, kGrey), "MARIA.....|............300 ");
     EXPECT_EQ(row(table, 360, kGrey), "TETE......|............20  ");
@@ -186,8 +171,9 @@ TEST_F(Scores, RecordsFromTheMenuShowTheStoredTable) {
     const std::string stored = dir.read(kFile);
     select_records();
     game->tap(XK_Return);
-    const e2e::Image table = game->waitForScreen(table_shown, Millis(10000));
-    ASSERT_FALSE(table.empty()) << "no table";
+    const e2e::Seen seenTable = game->awaitScreen("the stored table", table_shown, Millis(10000));
+    ASSERT_TRUE(seenTable);
+    const e2e::Image& table = seenTable.image;
     EXPECT_FALSE(has(table, 230, 200, 300, 8, kGrey)) << "the row at y = 200 stays empty";
     std::istringstream lines(stored);
     std::string line;
@@ -205,13 +191,14 @@ TEST_F(Scores, AScoreThatDoesNotQualifyAfterMissingDigits) {
     dir.remove("images/points_number_7.bmp");  // the score 0 holds no 7: still message 10
     const std::string stored = dir.read(kFile);
     start(1.0);
-    lose_a_game();
+    ASSERT_NO_FATAL_FAILURE(lose_a_game());
     EXPECT_EQ(messages(1, kLosing), std::vector<std::string>{message_text(MSG_DIGITS)});
-    const e2e::Image notice = game->waitForScreen(notice_shown, Millis(3000));
-    ASSERT_FALSE(notice.empty()) << "no notice after the points screen";
+    const e2e::Seen notice =
+        game->awaitScreen("the notice after the points screen", notice_shown, Millis(3000));
+    ASSERT_TRUE(notice);
     const auto shown = Clock::now();
-    EXPECT_TRUE(Picture(dir, "images/recordes.bmp").shownAt(notice, 0, 0, 545, 560));
-    ASSERT_FALSE(menu_at(280).empty());
+    EXPECT_TRUE(ShownPicture(dir, "images/recordes.bmp").at(notice.image, 0, 0, 545, 560));
+    ASSERT_TRUE(menu_at(280));
     const auto ms = std::chrono::duration_cast<Millis>(Clock::now() - shown).count();
     EXPECT_GE(ms, 600);
     EXPECT_LE(ms, 2000);
@@ -232,7 +219,7 @@ TEST_P(ScoresLostGameFailure, MessagesThenTheMenu) {
     dir.write(kFile, kLowTable);
     for (const char* file : GetParam().removed) dir.remove(file);
     start(0.05);
-    lose_a_game();
+    ASSERT_NO_FATAL_FAILURE(lose_a_game());
     std::vector<std::string> expected;
     for (Message m : GetParam().shown) expected.push_back(message_text(m));
     EXPECT_EQ(messages(expected.size(), kLosing), expected);
@@ -273,7 +260,8 @@ TEST_P(ScoresRecordsFailure, MessageThenTheMenu) {
     select_records();
     // A short press, seen by one menu pass only: the stand-in message box
     // returns at once, and a held Enter would open the failing screen again.
-    ASSERT_TRUE(game->pressUntil(XK_Return, [&] { return !game->messages().empty(); }));
+    ASSERT_TRUE(game->pressUntil(XK_Return, [&] { return !game->messages().empty(); }))
+        << "Enter on Records showed no message";
     EXPECT_EQ(messages(1, Millis(5000)), std::vector<std::string>{message_text(c.shown)});
     expect_menu_stays(370);
     EXPECT_EQ(dir.exists(kFile), hadFile) << "the game never creates the file";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "shown_picture.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ protected:
     }
     int moves() const { return static_cast<int>(clicks().size()); }
 
-    bool boxSettlesAt(int selection) {
-        return !game_->waitForScreen([&](const e2e::Image& i) { return showsOnlyBox(i, selection); }).empty();
+    e2e::Seen boxSettlesAt(int selection) {
+        return game_->awaitScreen("the box at entry " + std::to_string(selection) + " alone",
+                                  [&](const e2e::Image& i) { return showsOnlyBox(i, selection); });
     }
 
     // One pass sees the key: exactly one move.
@@ -74,6 +76,7 @@ protected:
     // Held across many passes at an end: no move, no click, the box stays.
     void holdAtEnd(KeySym key, int selection) {
         const int before = moves();
+        // Proves that nothing happens: held for eight passes, and a pass more to show it.
         game_->keyDown(key);
         std::this_thread::sleep_for(e2e::Millis(400));
         game_->keyUp(key);
@@ -89,8 +92,11 @@ protected:
 TEST_F(Menu, BoxStartsAtNewGameMovesOneEntryPerPassAndStopsAtBothEnds) {
     ASSERT_NO_FATAL_FAILURE(start());
     // From the second pass on the entry pictures are stamped on the background.
-    std::this_thread::sleep_for(e2e::Millis(300));
-    e2e::saveScreenshot(game_->capture(), "menu");
+    const ShownPicture newGame(dir_, "images/imagem_menu_1.bmp");
+    const e2e::Seen entries = game_->awaitScreen(
+        "the entry pictures on the menu", [&](const e2e::Image& i) { return newGame.at(i, 310, 290); });
+    ASSERT_TRUE(entries);
+    e2e::saveScreenshot(entries.image, "menu");
 
     holdAtEnd(XK_Up, 1);  // no paused game: New game is the top
     step(XK_Down, 2);
@@ -109,6 +115,7 @@ TEST_F(Menu, BoxStartsAtNewGameMovesOneEntryPerPassAndStopsAtBothEnds) {
 
 TEST_F(Menu, HeldDownRunsToExitAndStops) {
     ASSERT_NO_FATAL_FAILURE(start());
+    // Proves that the box stops at Exit: held for ten passes, it moves only twice.
     game_->keyDown(XK_Down);
     std::this_thread::sleep_for(e2e::Millis(500));
     game_->keyUp(XK_Down);
@@ -135,8 +142,12 @@ TEST_P(MenuBothArrows, UpMoveRunsBeforeTheDownMove) {
     ASSERT_NO_FATAL_FAILURE(start());
     for (int s = 1; s <= c.downSteps; ++s) step(XK_Down, 1 + s);
     const int before = moves();
-    ASSERT_TRUE(game_->pressUntil({XK_Down, XK_Up}, [&] { return moves() > before; }));
-    std::this_thread::sleep_for(e2e::Millis(100));  // a second click comes from the same pass
+    ASSERT_TRUE(game_->pressUntil({XK_Down, XK_Up}, [&] { return moves() > before; }))
+        << "the box did not move";
+    EXPECT_TRUE(game_->awaitThat(std::to_string(c.clicks) + " clicks from the pass that saw both arrows",
+                                 [&] { return moves() >= before + c.clicks; }));
+    // Proves that no further click comes from that pass.
+    std::this_thread::sleep_for(e2e::Millis(100));
     EXPECT_EQ(moves(), before + c.clicks);
     EXPECT_TRUE(boxSettlesAt(c.selectionAfter));
 }

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -12,7 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -62,8 +65,59 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-// Windows come and go while we look at them: their errors are expected.
-int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+// An error the X server reported, kept until the Session call that caused it
+// has synchronised with the server and can raise it.
+struct XFault {
+    Display* display;
+    int code;
+    int request;
+    std::string text;
+};
+std::vector<XFault> xFaults;
+// The extensions' names by their major request code, for each connection.
+std::map<Display*, std::map<int, std::string>> extensionNames;
+
+void learnExtensionNames(Display* display) {
+    int count = 0;
+    char** names = XListExtensions(display, &count);
+    for (int i = 0; i < count; ++i) {
+        int major = 0, event = 0, error = 0;
+        if (XQueryExtension(display, names[i], &major, &event, &error))
+            extensionNames[display][major] = names[i];
+    }
+    if (names) XFreeExtensionList(names);
+}
+
+// Xlib calls this while a request is answered; it must make no request itself.
+int recordXError(Display* display, XErrorEvent* e) {
+    // A window that vanished while we looked at it: the game closes its
+    // window, and Allegro makes and drops windows of its own.
+    if (e->error_code == BadWindow) return 0;
+    char error[256] = "", request[256] = "";
+    XGetErrorText(display, e->error_code, error, sizeof error);
+    const std::string number = std::to_string(e->request_code);
+    XGetErrorDatabaseText(display, "XRequest", number.c_str(), ("request " + number).c_str(), request,
+                          sizeof request);
+    std::ostringstream text;
+    text << error << " in ";
+    const auto& extensions = extensionNames[display];
+    const auto extension = extensions.find(e->request_code);
+    if (extension != extensions.end()) {
+        text << extension->second << " request " << int(e->minor_code);
+    } else {
+        text << request;
+    }
+    text << " on resource 0x" << std::hex << e->resourceid;
+    xFaults.push_back({display, e->error_code, e->request_code, text.str()});
+    return 0;
+}
+
+// Asking a window that is being unmapped for its pixels or the focus meets
+// the same vanishing as BadWindow does.
+bool vanishing(const XFault& f) {
+    return (f.code == BadMatch || f.code == BadDrawable) &&
+           (f.request == X_GetImage || f.request == X_SetInputFocus);
+}
 
 bool reap(pid_t pid, int options, ExitStatus& status) {
     int raw = 0;
@@ -195,16 +249,61 @@ void savePng(const Image& image, const std::string& file) {
 }
 
 void saveScreenshot(const Image& image, const std::string& name) {
-    fs::path folder = fs::path(E2E_SOURCE_DIR) / "docs" / "screenshots";
+    const fs::path folder = E2E_SCREENSHOT_DIR;
     fs::create_directories(folder);
     savePng(image, (folder / (name + ".png")).string());
 }
 
 // ---------------------------------------------------------------- Session
 
-Session::Session(GameDir& dir, Options options) : dir_(dir), options_(std::move(options)) { start(); }
+namespace {
 
-Session::~Session() { stopAll(); }
+// FAILURES/Suite.Test, and FAILURES/Suite.Test-2 for the test's second session.
+std::string failureFolderOfThisTest() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "outside-a-test";
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_') c = '_';
+    }
+    static std::map<std::string, int> sessions;
+    const int count = ++sessions[name];
+    if (count > 1) name += "-" + std::to_string(count);
+    return std::string(E2E_FAILURE_DIR) + "/" + name;
+}
+
+}  // namespace
+
+Session::Session(GameDir& dir, Options options)
+    : dir_(dir), options_(std::move(options)), failureFolder_(failureFolderOfThisTest()) {
+    std::error_code ignored;
+    fs::remove_all(failureFolder_, ignored);  // what an earlier run kept
+    start();
+}
+
+Session::~Session() {
+    // An exception on its way to GoogleTest is not counted as a failure yet.
+    if (testing::Test::HasFailure() || std::uncaught_exceptions() > 0) keepLogs();
+    stopAll();
+}
+
+void Session::keepLogs() {
+    try {
+        fs::create_directories(failureFolder_);
+        for (const char* log : {"stdout", "stderr", "messages", "opened", "sounds", "xvfb.err"}) {
+            std::error_code absent;
+            fs::copy_file(logFile(log), failureFolder_ + "/" + log, fs::copy_options::overwrite_existing,
+                          absent);
+        }
+        for (const auto& [file, screen] : timeoutScreens_) savePng(screen, file);
+        const Image now = x_ ? capture() : Image{};
+        const Image& last = now.empty() ? lastScreen_ : now;
+        if (!last.empty()) savePng(last, failureFolder_ + "/last-screen.png");
+        ADD_FAILURE() << "the game's output, its logs and its last screen are kept in " << failureFolder_;
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the logs of the failed session could not be kept in " << failureFolder_ << ": "
+                      << e.what();
+    }
+}
 
 std::string Session::logFile(const char* name) const { return logDir_ + "/" + name; }
 
@@ -236,9 +335,10 @@ void Session::startServer() {
     close(ready[0]);
     if (number.empty()) fail("Xvfb did not start: " + readWhole(logFile("xvfb.err")));
     display_ = ":" + number;
-    XSetErrorHandler(ignoreXErrors);
+    XSetErrorHandler(recordXError);
     x_ = XOpenDisplay(display_.c_str());
     if (!x_) fail("cannot connect to " + display_);
+    learnExtensionNames(x_);
 }
 
 void Session::startGame() {
@@ -271,6 +371,8 @@ void Session::startGame() {
 
 void Session::stopAll() {
     endGroup(pid_, reaped_, status_);
+    for (auto f = xFaults.begin(); f != xFaults.end();) f = f->display == x_ ? xFaults.erase(f) : f + 1;
+    extensionNames.erase(x_);
     if (x_) XCloseDisplay(x_);
     x_ = nullptr;
     bool serverReaped = false;
@@ -323,7 +425,26 @@ void Session::focus() {
     if (!x_) fail("no display in this session");
     if (!window_) window_ = findWindow();
     if (window_) XSetInputFocus(x_, window_, RevertToPointerRoot, CurrentTime);
+    sync();
+}
+
+// Waits until the server has handled every request sent so far, then raises
+// the first error it reported about them.
+void Session::sync() {
     XSync(x_, False);
+    std::vector<XFault> mine;
+    for (auto f = xFaults.begin(); f != xFaults.end();) {
+        if (f->display == x_) {
+            mine.push_back(*f);
+            f = xFaults.erase(f);
+        } else {
+            ++f;
+        }
+    }
+    for (const XFault& f : mine) {
+        if (vanishing(f) && !findWindow()) continue;
+        fail("X error: " + f.text);
+    }
 }
 
 // ---------------------------------------------------------------- input
@@ -331,13 +452,13 @@ void Session::focus() {
 void Session::keyDown(KeySym key) {
     focus();
     XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, key), True, CurrentTime);
-    XSync(x_, False);
+    sync();
 }
 
 void Session::keyUp(KeySym key) {
     focus();
     XTestFakeKeyEvent(x_, XKeysymToKeycode(x_, key), False, CurrentTime);
-    XSync(x_, False);
+    sync();
 }
 
 void Session::tap(KeySym key, Millis hold) {
@@ -376,19 +497,19 @@ void Session::moveTo(int x, int y) {
     Window child = 0;
     if (window_) XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(x_, DefaultScreen(x_), rootX, rootY, CurrentTime);
-    XSync(x_, False);
+    sync();
 }
 
 void Session::buttonDown(int button) {
     focus();
     XTestFakeButtonEvent(x_, button, True, CurrentTime);
-    XSync(x_, False);
+    sync();
 }
 
 void Session::buttonUp(int button) {
     focus();
     XTestFakeButtonEvent(x_, button, False, CurrentTime);
-    XSync(x_, False);
+    sync();
 }
 
 // ---------------------------------------------------------------- pixels
@@ -408,7 +529,10 @@ Image Session::capture() {
     Window window = findWindow();
     if (!window) return {};
     XImage* shot = XGetImage(x_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!shot) return {};
+    if (!shot) {
+        sync();  // raises the error, unless the window was just closed
+        return {};
+    }
     Image image;
     image.width = kWidth;
     image.height = kHeight;
@@ -423,6 +547,8 @@ Image Session::capture() {
         }
     }
     XDestroyImage(shot);
+    sync();
+    lastScreen_ = image;
     return image;
 }
 
@@ -436,6 +562,52 @@ Image Session::waitForScreen(const std::function<bool(const Image&)>& holds, Mil
         if (std::chrono::steady_clock::now() > until) return {};
         pause(Millis(20));
     }
+}
+
+Seen Session::awaitScreen(const std::string& what, const std::function<bool(const Image&)>& holds,
+                          Millis timeout) {
+    Seen seen;
+    Image last;
+    seen.image = waitForScreen(holds, timeout, &last);
+    seen.found = !seen.image.empty();
+    if (!seen.found) {
+        seen.image = last;
+        seen.failure = timedOut(what, timeout, last);
+    }
+    return seen;
+}
+
+Seen Session::awaitThat(const std::string& what, const std::function<bool()>& holds, Millis timeout) {
+    Seen seen;
+    auto until = std::chrono::steady_clock::now() + timeout;
+    while (!(seen.found = holds()) && std::chrono::steady_clock::now() <= until) pause(Millis(20));
+    if (x_) seen.image = capture();
+    if (!seen.found) seen.failure = timedOut(what, timeout, seen.image.empty() ? lastScreen_ : seen.image);
+    return seen;
+}
+
+// The failure text of a wait in vain. Its last screen goes to the failure
+// folder if the test fails: a wait in vain may be one try of several.
+std::string Session::timedOut(const std::string& what, Millis timeout, const Image& last) {
+    std::ostringstream text;
+    text << "waited " << timeout.count() << " ms in vain for " << what << "; the game is ";
+    const ExitStatus status = waitForExit(Millis(0));
+    if (status.finished) {
+        text << "over (" << status << ")";
+    } else {
+        text << "running";
+    }
+    const std::vector<std::string> shown = messages();
+    if (!shown.empty()) text << "; messages shown: " << testing::PrintToString(shown);
+    if (last.empty()) {
+        text << "; it shows no window";
+    } else {
+        const std::string file = failureFolder_ + "/timeout-" + std::to_string(++timeouts_) + ".png";
+        if (timeoutScreens_.size() == kTimeoutScreensKept) timeoutScreens_.erase(timeoutScreens_.begin());
+        timeoutScreens_.emplace_back(file, last);
+        text << "; its last screen is kept as " << file;
+    }
+    return text.str();
 }
 
 // ---------------------------------------------------------------- process

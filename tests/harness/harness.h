@@ -7,16 +7,22 @@
 //   ASSERT_TRUE(game.waitForWindow());
 //   game.tap(XK_Down);                      // held 150 ms: acts in each 50 ms pass it spans
 //   auto blue = [](const e2e::Image& i) { return i.at(250, 400) == e2e::Rgb{80, 80, 255}; };
-//   EXPECT_FALSE(game.waitForScreen(blue).empty());
+//   ASSERT_TRUE(game.awaitScreen("the box at Records", blue));
 //   EXPECT_EQ(game.waitForExit().code, 0);
 //
 // Everything a Session starts is ended by its destructor (SIGTERM to the
 // process group, then SIGKILL), also when the test fails. Nothing uses fixed
 // display numbers, ports or file names, so sessions may run side by side.
-// Failures to set things up throw std::runtime_error (GoogleTest reports them).
+// Failures to set things up, and errors the X server reports, throw
+// std::runtime_error (GoogleTest reports them with their text).
+//
+// When the test has failed, the destructor keeps the game's standard output
+// and error, its message, open and sound logs and its last screen in the
+// session's failure folder under the build tree, and names it in a failure.
 #pragma once
 
 #include <X11/keysym.h>  // the XK_ key names only; Xlib's macros stay out of the tests
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -77,8 +83,23 @@ struct Image {
 
 // Writes the image as an 8-bit RGB PNG; throws on failure.
 void savePng(const Image& image, const std::string& file);
-// Writes docs/screenshots/NAME.png into the source tree, for the README.
+// Writes NAME.png into the build tree's screenshots/ folder; the screenshots
+// target runs the tests that take them and copies them to docs/screenshots/.
 void saveScreenshot(const Image& image, const std::string& name);
+
+// What a wait found. Converts to testing::AssertionResult, so that
+//   ASSERT_TRUE(game.awaitScreen("the menu", shown));
+// stops a test that waited in vain with what it waited for, for how long, how
+// the game stood, and where its last screen was kept.
+struct Seen {
+    bool found = false;
+    Image image;          // the screen that satisfied the wait, or the last one seen when it timed out
+    std::string failure;  // empty when found
+    explicit operator bool() const { return found; }
+    operator testing::AssertionResult() const {
+        return found ? testing::AssertionSuccess() : testing::AssertionFailure() << failure;
+    }
+};
 
 // How a process ended.
 struct ExitStatus {
@@ -157,6 +178,15 @@ public:
     // last image seen either way, for failure messages or screenshots).
     Image waitForScreen(const std::function<bool(const Image&)>& holds, Millis timeout = Millis(5000),
                         Image* last = nullptr);
+    // The same, for a test that must see the screen: on a timeout the result
+    // says so, naming `what` (e.g. "the menu with the box at Records"), and the
+    // last screen is kept in the failure folder when the test fails.
+    [[nodiscard]] Seen awaitScreen(const std::string& what, const std::function<bool(const Image&)>& holds,
+                                   Millis timeout = Millis(5000));
+    // Polls any other condition (the game's logs, its process) every 20 ms, and
+    // reports a timeout in the same way, with the screen as it was then.
+    [[nodiscard]] Seen awaitThat(const std::string& what, const std::function<bool()>& holds,
+                                 Millis timeout = Millis(5000));
 
     // --- the process
     ExitStatus waitForExit(Millis timeout = Millis(10000));
@@ -175,6 +205,10 @@ public:
     bool opened(const std::string& relative) const;
     std::vector<SoundCall> soundCalls() const;
 
+    // Where this session's output, logs and last screen are kept when its test
+    // fails: a folder under the build tree named after the test.
+    const std::string& failureFolder() const { return failureFolder_; }
+
 private:
     std::string logFile(const char* name) const;
     void start();
@@ -182,6 +216,9 @@ private:
     void startGame();
     unsigned long findWindow();
     void focus();
+    void sync();
+    void keepLogs();
+    std::string timedOut(const std::string& what, Millis timeout, const Image& last);
     void stopAll();
 
     GameDir& dir_;
@@ -194,6 +231,11 @@ private:
     ExitStatus status_;
     _XDisplay* x_ = nullptr;
     unsigned long window_ = 0;  // the game's top-level window, 0 until seen
+    Image lastScreen_;          // the last non-empty capture
+    std::string failureFolder_;
+    int timeouts_ = 0;
+    static constexpr std::size_t kTimeoutScreensKept = 10;  // the latest waits in vain
+    std::vector<std::pair<std::string, Image>> timeoutScreens_;
 };
 
 }  // namespace e2e

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -31,6 +34,24 @@ long measured(const std::string& out, const std::string& name) {
         if (key == name) return value;
     }
     return -1;
+}
+
+// One of the planted failures (planted_failures.cpp), run to its end.
+struct Planted {
+    int code = -1;
+    std::string output;  // standard output and error
+};
+
+Planted planted(const std::string& test) {
+    Planted run;
+    const std::string command = std::string(E2E_PLANTED_FAILURES) + " --gtest_filter=" + test + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) run.output.append(buffer, n);
+    const int status = pclose(out);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
 }
 
 struct Probe : testing::Test {
@@ -121,6 +142,33 @@ TEST(SessionTest, EndsWhatItStartedAlsoWhenItIsStillRunning) {
         EXPECT_TRUE(session.capture().empty());
     }
     EXPECT_NE(kill(pid, 0), 0);
+}
+
+// A wait in vain says what it waited for and keeps the last screen; the
+// failed test's session keeps the game's output and logs.
+TEST(Failure, AWaitInVainKeepsTheScreenAndTheLogs) {
+    const Planted run = planted("Planted.WaitInVain");
+    EXPECT_NE(run.code, 0) << run.output;
+    const std::string folder = std::string(E2E_FAILURE_DIR) + "/Planted.WaitInVain";
+    EXPECT_NE(run.output.find("waited 300 ms in vain for a screen that never comes; the game is running; "
+                              "its last screen is kept as " +
+                              folder + "/timeout-1.png"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("its last screen are kept in " + folder), std::string::npos) << run.output;
+    for (const char* kept : {"timeout-1.png", "last-screen.png", "stdout", "stderr", "opened", "sounds"}) {
+        EXPECT_TRUE(std::filesystem::exists(folder + "/" + kept)) << kept;
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Failure, AnXErrorFailsAtOnceWithItsText) {
+    const auto start = std::chrono::steady_clock::now();
+    const Planted run = planted("Planted.XError");
+    EXPECT_NE(run.code, 0) << run.output;
+    EXPECT_NE(run.output.find("X error: BadValue"), std::string::npos) << run.output;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    std::filesystem::remove_all(std::string(E2E_FAILURE_DIR) + "/Planted.XError");
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 // back, so the resident memory after the tenth game is that after the first.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "harness.h"
 #include "session.h"
@@ -22,19 +20,15 @@ long resident_kib(pid_t pid) {
 }
 
 TEST(Memory, TenGamesInARowKeepTheResidentMemory) {
-    e2e::GameDir dir;
-    quality::write_beatable_table(dir);
-    e2e::Options options;
-    options.restScale = quality::kRestScale;
-    e2e::Session game(dir, options);
+    quality::FullSpeedGame played;
+    e2e::Session& game = played.game;
+    quality::Driver& driver = played.driver;
     ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
-    quality::Driver driver(game, dir);
     driver.wait_for_menu(1);
     long first = -1;
     for (int played = 1; played <= 10 && !HasFatalFailure(); ++played) {
         driver.lost_game(200, std::string(1, static_cast<char>('a' + played - 1)));
-        // Measured at the same point each time: the menu, a moment after its return.
-        std::this_thread::sleep_for(e2e::Millis(500));
+        // Measured at the same point each time: the menu, as soon as it shows again.
         const long now = resident_kib(game.pid());
         std::cout << "resident after game " << played << ": " << now << " KiB\n";
         if (played == 1) first = now;

@@ -77,6 +77,23 @@ void write_beatable_table(e2e::GameDir& dir) {
     dir.write("docs/Register_File.dat", text);
 }
 
+namespace {
+
+e2e::GameDir& with_beatable_table(e2e::GameDir& dir) {
+    write_beatable_table(dir);
+    return dir;
+}
+
+e2e::Options shortened_waits() {
+    e2e::Options options;
+    options.restScale = kRestScale;
+    return options;
+}
+
+}  // namespace
+
+FullSpeedGame::FullSpeedGame() : game(with_beatable_table(dir), shortened_waits()), driver(game, dir) {}
+
 Driver::Driver(e2e::Session& game, const e2e::GameDir& dir, Pace pace)
     : game_(game), pace_(pace), field_(dir) {
     start_headless_allegro();
@@ -109,23 +126,19 @@ bool Driver::shows(const e2e::Image& image, BITMAP* picture, BITMAP* unlike) con
     return total > 0 && same * 10 >= total * 9;
 }
 
-// Waits for the screen; on a timeout the test fails and the last screen seen
-// is kept beside the test as NAME-failed.png.
+// Waits for the screen; on a timeout the test fails with what was awaited and
+// where the last screen was kept, and the image is empty.
 e2e::Image Driver::see(const std::function<bool(const e2e::Image&)>& holds, int ms, const std::string& what) {
-    e2e::Image last;
-    e2e::Image shown = game_.waitForScreen(holds, pace_.wait(ms), &last);
-    if (shown.empty()) {
-        const std::string file =
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-failed.png";
-        if (!last.empty()) e2e::savePng(last, file);
-        ADD_FAILURE() << what << " (last screen: " << file << ")";
-    }
-    return shown;
+    const e2e::Seen seen = game_.awaitScreen(what, holds, pace_.wait(ms));
+    EXPECT_TRUE(seen);
+    return seen ? seen.image : e2e::Image{};
 }
+
+void Driver::mark(const std::string& change) { marks_.push_back({change, game_.soundCalls().size()}); }
 
 void Driver::wait_for_menu(int selection) {
     see([&](const e2e::Image& i) { return shows(i, menu_) && box_at(i, selection); }, 10000,
-        "no menu with the box at entry " + std::to_string(selection));
+        "the menu with the box at entry " + std::to_string(selection));
 }
 
 // One entry at a time, each press until the box has moved.
@@ -179,7 +192,7 @@ void Driver::shoot_until(int score) {
 }
 
 void Driver::dismiss_records() {
-    if (see(records_prompt, 20000, "no table and prompt").empty()) return;
+    if (see(records_prompt, 20000, "the table and its prompt").empty()) return;
     game_.tap(XK_Return, pace_.hold());
 }
 
@@ -190,15 +203,6 @@ int Driver::name_pictures_read() const {
     return static_cast<int>(std::count(files.begin(), files.end(), "images/WriteName.bmp"));
 }
 
-bool Driver::wait_until(const std::function<bool()>& holds, int ms) {
-    const Clock::time_point deadline = Clock::now() + pace_.wait(ms);
-    while (!holds()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(e2e::Millis(10));
-    }
-    return true;
-}
-
 // The entry throws its first key away, the Enter still buffered from the
 // points screen, and empties the buffer after every key it handles: a key
 // typed before that is lost. So each character is typed until the game reads
@@ -206,21 +210,22 @@ bool Driver::wait_until(const std::function<bool()>& holds, int ms) {
 // (under valgrind) may need a character typed again.
 void Driver::type_name(const std::string& name) {
     int read = entryPicturesBefore_ + 2;  // the entry's own, and the echo of the first key
-    ASSERT_TRUE(wait_until([&] { return name_pictures_read() >= read; }, 5000))
-        << "the name entry did not take its first key";
+    const auto echoed = [&] { return name_pictures_read() >= read; };
+    ASSERT_TRUE(game_.awaitThat("the name entry to take its first key", echoed, pace_.wait(5000)));
     for (char c : name) {
         ++read;
-        bool taken = false;
+        e2e::Seen taken;
         for (int attempt = 0; attempt < 5 && !taken; ++attempt) {
             game_.type(std::string(1, c), pace_.hold());
-            taken = wait_until([&] { return name_pictures_read() >= read; }, 1000);
+            taken = game_.awaitThat(std::string("the echo of '") + c + "'", echoed, pace_.wait(1000));
         }
-        ASSERT_TRUE(taken) << "the name entry did not take '" << c << "'";
+        ASSERT_TRUE(taken);
     }
 }
 
 void Driver::finish_lost_game(const std::string& name) {
-    if (see(points_prompt, 60000, "the game was not lost").empty()) return;
+    if (see(points_prompt, 60000, "the points screen of the lost game").empty()) return;
+    mark("the lost game");
     entryPicturesBefore_ = name_pictures_read();
     game_.tap(XK_Return, pace_.hold());
     // A score that no longer enters the table goes back to the menu by itself.
@@ -228,7 +233,7 @@ void Driver::finish_lost_game(const std::string& name) {
         [&](const e2e::Image& i) {
             return shows(i, nameEntry_, records_) || (shows(i, menu_) && box_at(i, 1));
         },
-        10000, "neither the name entry nor the menu after the points screen");
+        10000, "the name entry, or the menu, after the points screen");
     if (next.empty()) return;
     if (!shows(next, nameEntry_, records_)) return;
     type_name(name);
@@ -236,11 +241,11 @@ void Driver::finish_lost_game(const std::string& name) {
     // The echo of the last character typed, at 270 + 10 i, y 330.
     const int last = 270 + 10 * (static_cast<int>(name.size()) - 1);
     if (see([&](const e2e::Image& i) { return ink(i, kGrey, last, 330, 8) > 0; }, 5000,
-            "the typed name is not echoed")
+            "the echo of the typed name")
             .empty())
         return;
     game_.tap(XK_Return, pace_.hold());
-    if (see(yellow_row, 10000, "no new entry in the table").empty()) return;
+    if (see(yellow_row, 10000, "the new entry in the table").empty()) return;
     dismiss_records();
 }
 
@@ -259,7 +264,11 @@ void Driver::lost_game(int score, const std::string& name) {
 
 void Driver::whole_session(const std::string& name) {
     int paused = -1;
-    steps({[&] { wait_for_menu(1); }, [&] { start_from_menu(); }, [&] { shoot_until(30); },
+    steps({[&] { wait_for_menu(1); },
+           [&] { mark("start-up"); },
+           [&] { start_from_menu(); },
+           [&] { mark("New game"); },
+           [&] { shoot_until(30); },
            [&] {
                // The button is up: the score stays as it is until Continue.
                paused = FieldReader::hud(game_.capture()).score;
@@ -268,20 +277,30 @@ void Driver::whole_session(const std::string& name) {
                    pace_.wait(5000)))
                    << "Esc did not leave the game";
            },
+           [&] { mark("Esc"); },
            [&] { menu_to(0); },
            [&] { EXPECT_EQ(start_from_menu(), paused) << "Continue did not resume the paused game"; },
-           [&] { finish_lost_game(name); }, [&] { wait_for_menu(1); }, [&] { menu_to(2); },
+           [&] { mark("Continue"); },
+           [&] { finish_lost_game(name); },
+           [&] { wait_for_menu(1); },
+           [&] { mark("the menu after the lost game"); },
+           [&] { menu_to(2); },
            [&] {
                EXPECT_TRUE(game_.pressUntil(
                    XK_Return, [&] { return shows(game_.capture(), records_, nameEntry_); }, pace_.wait(5000)))
                    << "Records did not open";
            },
-           [&] { dismiss_records(); }, [&] { wait_for_menu(2); }, [&] { menu_to(3); },
+           [&] { mark("Records"); },
+           [&] { dismiss_records(); },
+           [&] { wait_for_menu(2); },
+           [&] { mark("the menu after Records"); },
+           [&] { menu_to(3); },
            [&] {
                EXPECT_TRUE(game_.pressUntil(
                    XK_Return, [&] { return !game_.hasWindow(); }, pace_.wait(10000)))
                    << "Exit did not close the window";
-           }});
+           },
+           [&] { mark("Exit"); }});
 }
 
 }  // namespace quality

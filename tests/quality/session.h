@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "field_reader.h"
 #include "harness.h"
@@ -56,14 +57,25 @@ public:
 
     void wait_for_menu(int selection);
 
+    // A screen change, and how many sound calls the game had made when its
+    // screen showed (the game's sound log, up to there).
+    struct Mark {
+        std::string change;  // "start-up", "New game", "Esc", "Continue", "the lost game", ...
+        std::size_t soundCalls;
+    };
+    // The screen changes met so far, in order. whole_session() marks start-up,
+    // New game, Esc, Continue, the lost game (its points screen), the menu
+    // after it, Records, the menu after Records, and Exit (the window closed).
+    const std::vector<Mark>& marks() const { return marks_; }
+
 private:
+    void mark(const std::string& change);
     void steps(std::initializer_list<std::function<void()>> all);
     void menu_to(int selection);
     int start_from_menu();  // Enter until a game shows; its score, -1 when none came
     void shoot_until(int score);
     void finish_lost_game(const std::string& name);
     int name_pictures_read() const;
-    bool wait_until(const std::function<bool()>& holds, int ms);
     void type_name(const std::string& name);
     void dismiss_records();
     e2e::Image see(const std::function<bool(const e2e::Image&)>& holds, int ms, const std::string& what);
@@ -76,6 +88,16 @@ private:
     BITMAP* nameEntry_ = nullptr;
     BITMAP* records_ = nullptr;
     int entryPicturesBefore_ = 0;  // name_pictures_read() when the last points screen showed
+    std::vector<Mark> marks_;
+};
+
+// The game on a beatable table, with the screens' long waits shortened, and
+// a driver for it at the usual pace. The window is the test's to wait for.
+struct FullSpeedGame {
+    FullSpeedGame();
+    e2e::GameDir dir;
+    e2e::Session game;
+    Driver driver;
 };
 
 }  // namespace quality
