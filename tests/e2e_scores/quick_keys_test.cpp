@@ -1,47 +1,29 @@
 // Space, Backspace and Enter tapped faster than the game polls its key states, as a
 // light touch, an on-screen keyboard or xdotool sends them: the press and the
 // release go to the X server back to back. The name in the file must come out
-// exactly as typed, without the space and without a stray byte 8.
+// exactly as typed, without the space and without a stray byte 8, and the
+// Enter must end it.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "harness.h"
-#include "name_entry_driver.h"
+#include "records_screens.h"
 
 namespace {
 
 using e2e::Millis;
 using records::echo;
 using records::kFile;
-
-// Its lowest score is below 0, so the score of a game lost without a hit enters
-// the table, in its last row.
-const char kLowTable[] =
-    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
-    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......-10\n";
-
-// Polls `holds` for a few seconds.
-bool eventually(const std::function<bool()>& holds) {
-    const auto end = std::chrono::steady_clock::now() + Millis(5000);
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(Millis(20));
-    }
-    return true;
-}
+using records::kLowTable;
 
 TEST(QuickKeys, SpaceBackspaceAndEnterTappedAtOnceActAsKeysNotAsCharacters) {
     e2e::GameDir dir;
     dir.write(kFile, kLowTable);
     e2e::Session game(dir, records::short_waits());
-    std::string why;
-    ASSERT_TRUE(records::reach_name_entry(game, dir, why)) << why;
+    ASSERT_TRUE(records::reach_name_entry(game, dir));
 
     auto typed = [&](const std::string& name) {
-        return !game.waitForScreen([&](const e2e::Image& i) { return echo(i) == name; }).empty();
+        return game.awaitScreen("the echo \"" + name + "\"",
+                                [&](const e2e::Image& i) { return echo(i) == name; });
     };
     auto quick = [&](KeySym key) {
         game.keyDown(key);
@@ -52,7 +34,7 @@ TEST(QuickKeys, SpaceBackspaceAndEnterTappedAtOnceActAsKeysNotAsCharacters) {
     ASSERT_TRUE(typed("ab        "));
     const int before = records::refusals(game);
     quick(XK_space);
-    ASSERT_TRUE(eventually([&] { return records::refusals(game) == before + 1; }))
+    ASSERT_TRUE(game.awaitThat("the refusal sound", [&] { return records::refusals(game) == before + 1; }))
         << "the quick Space was not refused with the sound";
     game.type("c");
     ASSERT_TRUE(typed("abc       ")) << "the quick Space got into the name";
@@ -63,7 +45,7 @@ TEST(QuickKeys, SpaceBackspaceAndEnterTappedAtOnceActAsKeysNotAsCharacters) {
     EXPECT_EQ(records::refusals(game), before + 1) << "only the Space is refused";
 
     quick(XK_Return);
-    ASSERT_FALSE(game.waitForScreen(records::table_shown, Millis(10000)).empty())
+    ASSERT_TRUE(game.awaitScreen("the table after the name", records::table_shown, Millis(10000)))
         << "the quick Enter did not end the name";
     EXPECT_EQ(records::refusals(game), before + 1) << "the quick Enter was refused";
     EXPECT_EQ(dir.read(kFile),

@@ -11,10 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "field_reader.h"
 #include "harness.h"
 #include "headless.h"
-#include "screen_text.h"
+#include "records_screens.h"
 #include "shell/catalogue.h"
 #include "shown_picture.h"
 
@@ -23,34 +22,15 @@ namespace {
 using e2e::Millis;
 using Clock = std::chrono::steady_clock;
 
-const e2e::Rgb kGrey{220, 220, 220};
-const e2e::Rgb kYellow{220, 220, 0};
-const e2e::Rgb kRed{255, 0, 0};
-const e2e::Rgb kBoxBlue{80, 80, 255};
-const char kFile[] = "docs/Register_File.dat";
-const std::string kPrompt = "pressione enter para continuar...";
-
-// Its lowest score is below 0, so the score of a game lost without a hit enters
-// the table, in its last row.
-const char kLowTable[] =
-    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
-    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......-10\n";
-
-std::string text(const e2e::Image& image, int x, int y, int count, e2e::Rgb colour, int pitch = 8) {
-    return read_text([&](int px, int py) { return image.at(px, py) == colour; }, x, y, pitch, count);
-}
-
-// A table row: the name's cells 10 px apart, then the score text.
-std::string row(const e2e::Image& image, int y, e2e::Rgb colour) {
-    return text(image, 230, y, 10, colour, 10) + "|" + text(image, 330, y, 16, colour);
-}
-
-bool points_shown(const e2e::Image& i) { return text(i, 50, 550, 33, kRed) == kPrompt; }
-bool table_shown(const e2e::Image& i) { return text(i, 230, 550, 33, kGrey) == kPrompt; }
-bool notice_shown(const e2e::Image& i) {
-    return text(i, 230, 550, 35, kGrey) == "Voce nao entrou para os recordes!!!";
-}
-bool box_at(const e2e::Image& i, int top) { return i.at(250, top + 20) == kBoxBlue; }
+using records::box_at;
+using records::kFile;
+using records::kGrey;
+using records::kLowTable;
+using records::kYellow;
+using records::notice_shown;
+using records::points_shown;
+using records::row;
+using records::table_shown;
 
 bool has(const e2e::Image& i, int left, int top, int width, int height, e2e::Rgb colour) {
     for (int y = top; y < top + height; ++y) {
@@ -81,11 +61,7 @@ protected:
     }
 
     // New game, and nobody shoots: five balloons rise past the top.
-    void lose_a_game() {
-        game->moveTo(780, 580);
-        ASSERT_TRUE(game->pressUntil(XK_Return, [&] { return in_play(game->capture()); }))
-            << "Enter on New game started no game";
-    }
+    void lose_a_game() { ASSERT_TRUE(records::start_unplayed_game(*game)); }
 
     void select_records() {
         ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 370); }))
@@ -143,9 +119,8 @@ TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
     ASSERT_TRUE(entry_shown(game->capture())) << "the Enter of the points screen ended the name entry";
 
     game->type("tiro");
-    const e2e::Seen typed = game->awaitScreen("the echo of the name typed", [](const e2e::Image& i) {
-        return text(i, 270, 330, 5, kGrey, 10) == "tiro ";
-    });
+    const e2e::Seen typed = game->awaitScreen(
+        "the echo of the name typed", [](const e2e::Image& i) { return records::echo(i, 5) == "tiro "; });
     ASSERT_TRUE(typed);
     e2e::saveScreenshot(typed.image, "name-entry");
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
-#include "name_entry_driver.h"
+#include "records_screens.h"
 
 namespace {
 
@@ -27,16 +27,19 @@ TEST(TwoGames, BothRecordsAreKeptEachInItsPlace) {
     e2e::Session second(dir, records::short_waits());
 
     // Both lose their game at the same time; each reaches its name entry.
-    std::string why;
-    ASSERT_TRUE(records::start_a_lost_game(first, why)) << "first game: " << why;
-    ASSERT_TRUE(records::start_a_lost_game(second, why)) << "second game: " << why;
-    ASSERT_TRUE(records::go_to_name_entry(first, dir, why)) << "first game: " << why;
-    ASSERT_TRUE(records::go_to_name_entry(second, dir, why)) << "second game: " << why;
+    for (e2e::Session* game : {&first, &second}) {
+        ASSERT_TRUE(records::menu_shown(*game));
+        ASSERT_TRUE(records::start_unplayed_game(*game));
+    }
+    ASSERT_TRUE(records::go_to_name_entry(first, dir)) << "first game";
+    ASSERT_TRUE(records::go_to_name_entry(second, dir)) << "second game";
 
     first.type("um");
     first.tap(XK_Return);
-    const e2e::Image firstTable = first.waitForScreen(records::table_shown, Millis(10000));
-    ASSERT_FALSE(firstTable.empty()) << "no table in the first game";
+    const e2e::Seen firstSeen =
+        first.awaitScreen("the table after the name", records::table_shown, Millis(10000));
+    ASSERT_TRUE(firstSeen) << "first game";
+    const e2e::Image& firstTable = firstSeen.image;
     EXPECT_EQ(row(firstTable, 360, kYellow), "um........|............0   ");
     EXPECT_EQ(dir.read(kFile),
               "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
@@ -44,8 +47,10 @@ TEST(TwoGames, BothRecordsAreKeptEachInItsPlace) {
 
     second.type("dois");
     second.tap(XK_Return);
-    const e2e::Image secondTable = second.waitForScreen(records::table_shown, Millis(10000));
-    ASSERT_FALSE(secondTable.empty()) << "no table in the second game";
+    const e2e::Seen secondSeen =
+        second.awaitScreen("the table after the name", records::table_shown, Millis(10000));
+    ASSERT_TRUE(secondSeen) << "second game";
+    const e2e::Image& secondTable = secondSeen.image;
     EXPECT_EQ(dir.read(kFile),
               "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
               "LUCAS.....90\nBIA.......60\nRAFA......40\num........0\ndois......0\n")
