@@ -3,6 +3,8 @@
 // record, and show the table it wrote.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "harness.h"
 #include "records_screens.h"
 
@@ -34,10 +36,14 @@ TEST(TwoGames, BothRecordsAreKeptEachInItsPlace) {
     ASSERT_TRUE(records::go_to_name_entry(first, dir)) << "first game";
     ASSERT_TRUE(records::go_to_name_entry(second, dir)) << "second game";
 
-    first.type("um");
-    first.tap(XK_Return);
-    const e2e::Seen firstSeen =
-        first.awaitScreen("the table after the name", records::table_shown, Millis(10000));
+    // The name typed and Enter, up to the table it was written into.
+    auto enter = [](e2e::Session& game, const std::string& name) {
+        game.type(name);
+        game.tap(XK_Return);
+        return game.awaitScreen("the table after the name", records::table_shown, Millis(10000));
+    };
+
+    const e2e::Seen firstSeen = enter(first, "um");
     ASSERT_TRUE(firstSeen) << "first game";
     const e2e::Image& firstTable = firstSeen.image;
     EXPECT_EQ(row(firstTable, 360, kYellow), "um........|............0   ");
@@ -45,10 +51,7 @@ TEST(TwoGames, BothRecordsAreKeptEachInItsPlace) {
               "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
               "LUCAS.....90\nBIA.......60\nRAFA......40\num........0\nTETE......-5\n");
 
-    second.type("dois");
-    second.tap(XK_Return);
-    const e2e::Seen secondSeen =
-        second.awaitScreen("the table after the name", records::table_shown, Millis(10000));
+    const e2e::Seen secondSeen = enter(second, "dois");
     ASSERT_TRUE(secondSeen) << "second game";
     const e2e::Image& secondTable = secondSeen.image;
     EXPECT_EQ(dir.read(kFile),

@@ -581,8 +581,9 @@ Seen Session::awaitThat(const std::string& what, const std::function<bool()>& ho
     Seen seen;
     auto until = std::chrono::steady_clock::now() + timeout;
     while (!(seen.found = holds()) && std::chrono::steady_clock::now() <= until) pause(Millis(20));
+    if (seen.found) return seen;  // nobody looks at the screen of a condition that held
     if (x_) seen.image = capture();
-    if (!seen.found) seen.failure = timedOut(what, timeout, seen.image.empty() ? lastScreen_ : seen.image);
+    seen.failure = timedOut(what, timeout, seen.image.empty() ? lastScreen_ : seen.image);
     return seen;
 }
 

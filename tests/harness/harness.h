@@ -93,7 +93,7 @@ void saveScreenshot(const Image& image, const std::string& name);
 // the game stood, and where its last screen was kept.
 struct Seen {
     bool found = false;
-    Image image;          // the screen that satisfied the wait, or the last one seen when it timed out
+    Image image;          // the screen that satisfied awaitScreen, or the last one seen when a wait timed out
     std::string failure;  // empty when found
     explicit operator bool() const { return found; }
     operator testing::AssertionResult() const {
