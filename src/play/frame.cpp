@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "menu/menu.h"
 #include "play/balloon_field.h"
 #include "shell/catalogue.h"
 #include "shell/layout.h"
@@ -60,8 +61,7 @@ bool play_frame(PlayState& play, MainAssets& a) {
     play.lost = LOSE(play.lives);
     if (key[KEY_ESC]) {
         play.paused = true;
-        release(a.menuContinue);
-        a.menuContinue = load_picture(path::MENU_CONTINUE);
+        offer_continue(a);
     }
     return true;
 }
