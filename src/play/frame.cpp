@@ -12,8 +12,8 @@ namespace {
 
 void draw_hud(BITMAP* sky, const PlayState& play) {
     const int red = colour(layout::HUD_COLOUR);
-    textprintf_ex(sky, font, layout::SCORE_AT.x, layout::SCORE_AT.y, red, -1, "PONTUCAO: %d", play.score);
-    textprintf_ex(sky, font, layout::LIVES_AT.x, layout::LIVES_AT.y, red, -1, "VIDA: %d", play.lives);
+    textprintf_ex(sky, font, layout::SCORE_AT.x, layout::SCORE_AT.y, red, -1, on_screen::HUD_SCORE, play.score);
+    textprintf_ex(sky, font, layout::LIVES_AT.x, layout::LIVES_AT.y, red, -1, on_screen::HUD_LIVES, play.lives);
 }
 
 }  // namespace
