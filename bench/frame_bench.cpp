@@ -38,7 +38,7 @@ void BM_Frame(benchmark::State& state) {
             break;
         }
     }
-    for (BITMAP*& sprite : ballon) release(sprite);
+    release_balloons();
     release(assets.mouseLayer);
     release(assets.sky);
 }

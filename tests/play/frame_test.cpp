@@ -44,13 +44,12 @@ protected:
         key[KEY_ESC] = 0;
     }
     void TearDown() override {
-        for (BITMAP*& sprite : ballon) release(sprite);
+        release_balloons();
         release(assets.mouseLayer);
         release(assets.sky);
         release(assets.menuContinue);
         release(screen);
-        release(shot);
-        release(sucess);
+        release_effect_sounds();
         mouse_b = 0;
         key[KEY_ESC] = 0;
     }

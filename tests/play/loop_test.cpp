@@ -40,8 +40,7 @@ protected:
         }
         release_box();
         release(a.music);
-        release(shot);
-        release(sucess);
+        release_effect_sounds();
     }
 
     // Enter on the given menu entry, with Esc held through the first frame.
