@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "headless.h"
 #include "play/balloon_field.h"
 #include "play/frame.h"
 #include "shell/catalogue.h"
@@ -39,7 +38,7 @@ void BM_Frame(benchmark::State& state) {
             break;
         }
     }
-    for (BITMAP*& sprite : ballon) release(sprite);
+    release_balloons();
     release(assets.mouseLayer);
     release(assets.sky);
 }
@@ -58,8 +57,7 @@ BENCHMARK(BM_CopyFloor)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    install_allegro(SYSTEM_NONE, &errno, std::atexit);
-    set_color_depth(32);
+    start_headless_allegro();
     screen = create_bitmap(800, 600);
     if (chdir(GAME_DIR) != 0) return 1;
     benchmark::Initialize(&argc, argv);

@@ -4,10 +4,10 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
 
+#include "headless.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -34,8 +34,7 @@ BENCHMARK_CAPTURE(load_picture_file, recordes, path::RECORDS_BACKGROUND)->Unit(b
 BENCHMARK_CAPTURE(load_picture_file, WriteName, path::NAME_ENTRY)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(32);  // as the game: every picture is converted to the screen's depth
+    start_headless_allegro();  // in 32-bit colour, as the game: every picture is converted to it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,6 +13,8 @@ void create_box() {
     if (box) clear_bitmap(box);
 }
 
+void release_box() { release(box); }
+
 void SHOW_BOX(int left, int top, int right, int bottom) {
     if (!box) return;
     for (int i = 0; i < layout::BOX_OUTLINES; ++i) {
@@ -35,17 +37,15 @@ namespace {
 void move_box(MenuState& menu, SAMPLE* moveSound, int step) {
     if (box) clear_bitmap(box);
     play_sample(moveSound, 255, 255, 1000, 0);
-    menu.boxTop += step * layout::ENTRY_STEP;
-    menu.boxBottom += step * layout::ENTRY_STEP;
+    select_entry(menu, menu.selection + step);
     show_box(menu);
-    menu.selection += step;
 }
 
 // Records chosen: the table in view mode with the end tune, then the menu again.
-void show_records(const MenuState& menu, const PlayState& play, MainAssets& a) {
+void show_records(const MenuState& menu, MainAssets& a) {
     release(a.menuBackground);
     play_midi(replace_tune(a.music, path::END_TUNE), 1);
-    Show_Recordes(play.score, true);
+    Show_Recordes(0, true);  // view mode shows the stored table: no score of its own
     stop_midi();
     a.menuBackground = load_picture(path::MENU_BACKGROUND);
     play_midi(replace_tune(a.music, path::MENU_TUNE), 1);
@@ -79,11 +79,39 @@ bool menu_loop(MenuState& menu, PlayState& play, MainAssets& a) {
             (menu.selection == layout::ENTRY_NEW_GAME || menu.selection == layout::ENTRY_CONTINUE)) {
             if (!play_loop(play, menu, a)) return false;
         }
-        if (key[KEY_ENTER] && menu.selection == layout::ENTRY_RECORDS) show_records(menu, play, a);
+        if (key[KEY_ENTER] && menu.selection == layout::ENTRY_RECORDS) show_records(menu, a);
         if (key[KEY_ENTER] && menu.selection == layout::ENTRY_EXIT) menu.quit = true;
 
         rest(50);
         clear_keybuf();
     }
     return true;
+}
+
+void leave_menu(MainAssets& a, bool pausedGame) {
+    release(a.menuNewGame);
+    release(a.menuExit);
+    release_box();
+    if (pausedGame) release(a.menuContinue);
+}
+
+void release_menu_background(MainAssets& a) { release(a.menuBackground); }
+
+void offer_continue(MainAssets& a) {
+    release(a.menuContinue);
+    a.menuContinue = load_picture(path::MENU_CONTINUE);
+}
+
+void reload_menu_pictures(MainAssets& a) {
+    a.menuBackground = load_picture(path::MENU_BACKGROUND);
+    a.menuNewGame = load_picture(path::MENU_NEW_GAME);
+    a.menuExit = load_picture(path::MENU_EXIT);
+}
+
+void return_to_menu(MenuState& menu, MainAssets& a, bool pausedGame) {
+    if (!pausedGame) menu.firstSelectable = layout::ENTRY_NEW_GAME;
+    select_entry(menu, layout::ENTRY_NEW_GAME);
+    create_box();
+    show_box(menu);
+    play_midi(replace_tune(a.music, path::MENU_TUNE), 1);
 }

@@ -22,14 +22,21 @@ const char* const kBalloonPicture[kBalloonSlots] = {path::BALLOON_GREY, path::BA
                                                     path::BALLOON_RED,  path::BALLOON_GREEN,
                                                     path::BALLOON_GREY, path::BALLOON_GREEN};
 
+// Whether `slot` is the first of the slots that share its file.
+bool first_of_its_file(int slot) {
+    for (int earlier = 0; earlier < slot; ++earlier) {
+        if (kBalloonPicture[earlier] == kBalloonPicture[slot]) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int BallonShot(int x, int y, int balloonX[], int balloonY[], int& score, int balloonCount, int& slot,
                bool& soundsReady) {
     if (!soundsReady) {
         // Both loads are attempted, so one test covers either file missing.
-        release(shot);
-        release(sucess);
+        release_effect_sounds();
         shot = load_effect(path::SHOT_SOUND);
         sucess = load_effect(path::HIT_SOUND);
         if (!shot || !sucess) return 2;
@@ -47,7 +54,7 @@ int BallonShot(int x, int y, int balloonX[], int balloonY[], int& score, int bal
             if (left <= x && x <= right && top <= y && y <= bottom) {
                 play_sample(sucess, 255, 255, 1000, 0);
                 slot = i;
-                score += 10;
+                score += kPointsPerBalloon;
                 result = 1;
             }
         }
@@ -93,4 +100,20 @@ bool LOSE(int lives) { return lives == 0; }
 
 void load() {
     for (int i = 0; i < kBalloonSlots; ++i) ballon[i] = load_picture(kBalloonPicture[i]);
+}
+
+bool balloons_loaded() {
+    for (int i = 0; i < kBalloonSlots; ++i) {
+        if (first_of_its_file(i) && !ballon[i]) return false;
+    }
+    return true;
+}
+
+void release_balloons() {
+    for (BITMAP*& sprite : ballon) release(sprite);
+}
+
+void release_effect_sounds() {
+    release(shot);
+    release(sucess);
 }

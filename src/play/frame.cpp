@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "menu/menu.h"
 #include "play/balloon_field.h"
 #include "shell/catalogue.h"
 #include "shell/layout.h"
@@ -11,8 +12,8 @@ namespace {
 
 void draw_hud(BITMAP* sky, const PlayState& play) {
     const int red = colour(layout::HUD_COLOUR);
-    textprintf_ex(sky, font, layout::SCORE_AT.x, layout::SCORE_AT.y, red, -1, "PONTUCAO: %d", play.score);
-    textprintf_ex(sky, font, layout::LIVES_AT.x, layout::LIVES_AT.y, red, -1, "VIDA: %d", play.lives);
+    textprintf_ex(sky, font, layout::SCORE_AT.x, layout::SCORE_AT.y, red, -1, on_screen::HUD_SCORE, play.score);
+    textprintf_ex(sky, font, layout::LIVES_AT.x, layout::LIVES_AT.y, red, -1, on_screen::HUD_LIVES, play.lives);
 }
 
 }  // namespace
@@ -60,8 +61,7 @@ bool play_frame(PlayState& play, MainAssets& a) {
     play.lost = LOSE(play.lives);
     if (key[KEY_ESC]) {
         play.paused = true;
-        release(a.menuContinue);
-        a.menuContinue = load_picture(path::MENU_CONTINUE);
+        offer_continue(a);
     }
     return true;
 }

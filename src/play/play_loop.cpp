@@ -15,7 +15,7 @@ namespace {
 
 void reset(PlayState& play) {
     play.score = 0;
-    play.lives = 5;
+    play.lives = kStartingLives;
     play.balloonCount = 1;
     play.slot = 0;
     play.lost = false;
@@ -24,13 +24,8 @@ void reset(PlayState& play) {
 bool start_play(PlayState& play, const MenuState& menu, MainAssets& a) {
     const bool newGame = menu.selection == layout::ENTRY_NEW_GAME;
     stop_midi();
-    release(a.menuNewGame);
-    release(a.menuExit);
-    release(box);
-    if (play.paused) {
-        if (newGame) reset(play);
-        release(a.menuContinue);
-    }
+    leave_menu(a, play.paused);
+    if (play.paused && newGame) reset(play);
     // Continue spawns nothing: its balloons go on from where they were.
     if (newGame) Create_Ballon(play.balloonX, play.balloonY, 0);
     play.paused = false;
@@ -45,10 +40,9 @@ bool start_play(PlayState& play, const MenuState& menu, MainAssets& a) {
         return false;
     }
     play_midi(a.music, 1);  // from its beginning, on Continue too
-    release(a.menuBackground);
+    release_menu_background(a);
     load();
-    // One slot of each picture file; the other three share their files.
-    if (!ballon[0] || !ballon[1] || !ballon[3]) {
+    if (!balloons_loaded()) {
         show_message(MSG_BALLOONS);
         return false;
     }
@@ -56,7 +50,7 @@ bool start_play(PlayState& play, const MenuState& menu, MainAssets& a) {
 }
 
 // The end tune, the points and records screens, and a fresh game state.
-bool finish_lost_game(PlayState& play, MenuState& menu, MainAssets& a) {
+bool finish_lost_game(PlayState& play, MainAssets& a) {
     if (!replace_tune(a.music, path::END_TUNE)) {
         show_message(MSG_END_TUNE);
         return false;
@@ -64,7 +58,6 @@ bool finish_lost_game(PlayState& play, MenuState& menu, MainAssets& a) {
     play_midi(a.music, 1);
     Show_Points(play.score);
     Show_Recordes(play.score, false);
-    menu.firstSelectable = layout::ENTRY_NEW_GAME;
     reset(play);
     play.paused = false;
     stop_midi();
@@ -75,21 +68,14 @@ bool finish_lost_game(PlayState& play, MenuState& menu, MainAssets& a) {
 // Hands the menu back as it expects to find it, with New game selected.
 bool end_play(PlayState& play, MenuState& menu, MainAssets& a) {
     stop_midi();
-    for (BITMAP*& sprite : ballon) release(sprite);
-    if (play.lost && !finish_lost_game(play, menu, a)) return false;
+    release_balloons();
+    if (play.lost && !finish_lost_game(play, a)) return false;
 
-    a.menuBackground = load_picture(path::MENU_BACKGROUND);
-    a.menuNewGame = load_picture(path::MENU_NEW_GAME);
-    a.menuExit = load_picture(path::MENU_EXIT);
+    reload_menu_pictures(a);
     show_mouse(nullptr);
     release(a.mouseLayer);
     release(a.sky);  // the next frame reads its own
-    menu.selection = layout::ENTRY_NEW_GAME;
-    create_box();
-    menu.boxTop = layout::box_top(menu.selection);
-    menu.boxBottom = menu.boxTop + layout::BOX_HEIGHT;
-    show_box(menu);
-    play_midi(replace_tune(a.music, path::MENU_TUNE), 1);
+    return_to_menu(menu, a, play.paused);
     return true;
 }
 

@@ -59,7 +59,7 @@ void Show_Points(int score) {
     play_sample(pan, 255, 255, 1000, 0);
     draw_digits(score);
     draw_sprite(screen, frase_2, layout::CAPTION_2_AT.x, layout::CAPTION_2_AT.y);
-    textout_ex(screen, font, "pressione enter para continuar...", layout::POINTS_PROMPT_AT.x,
+    textout_ex(screen, font, on_screen::PROMPT, layout::POINTS_PROMPT_AT.x,
                layout::POINTS_PROMPT_AT.y, colour(layout::POINTS_PROMPT_COLOUR), -1);
     wait_for_enter();
     release(pan);

@@ -4,6 +4,7 @@
 
 #include "scores/enter_key.h"
 #include "scores/high_score_file.h"
+#include "scores/high_score_table.h"
 #include "scores/name_entry.h"
 #include "shell/catalogue.h"
 #include "shell/resources.h"
@@ -22,20 +23,22 @@ bool show_background() {
 }
 
 // One row straight onto the screen, a character at a time.
-void draw_row(int y, int colour, const char name[10], int score) {
-    for (int j = 0; j < 10; ++j) {
-        textprintf_ex(screen, font, layout::ROW_NAME_X + layout::CHARACTER_STEP * j, y, colour, -1, "%c",
+void draw_row(int y, int ink, const char name[kNameLength], int score) {
+    for (int j = 0; j < kNameLength; ++j) {
+        textprintf_ex(screen, font, layout::ROW_NAME_X + layout::CHARACTER_STEP * j, y, ink, -1, "%c",
                       static_cast<unsigned char>(name[j]));
         rest(200);
     }
-    textprintf_ex(screen, font, layout::ROW_SCORE_X, y, colour, -1, "............%d", score);
+    textprintf_ex(screen, font, layout::ROW_SCORE_X, y, ink, -1, on_screen::ROW_SCORE, score);
 }
 
 // View mode: the stored table one row down. Entry mode: the ten lines just
-// written, with the new entry in yellow at row `place`; with `place` 15 (the
-// score no longer entered the table when it was written) no row is yellow.
-void draw_table(const HighScoreTable& table, bool viewOnly, int place, const char newName[10], int score) {
-    for (int row = 0; row < 10; ++row) {
+// written, with the new entry in yellow at row `place`; with `place`
+// kNotPlaced (the score no longer entered the table when it was written) no
+// row is yellow.
+void draw_table(const HighScoreTable& table, bool viewOnly, int place, const char newName[kNameLength],
+                int score) {
+    for (int row = 0; row < kTableRows; ++row) {
         if (viewOnly) {
             draw_row(layout::row_y(row + 1), grey(), table.entry[row].name, table.entry[row].score);
         } else if (row == place) {
@@ -63,21 +66,21 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     int place = 0;
     if (!viewOnly) {
         place = Find_Place(table, score);
-        if (place == 15) {
-            textout_ex(screen, font, "Voce nao entrou para os recordes!!!", layout::RECORDS_PROMPT_AT.x,
+        if (place == kNotPlaced) {
+            textout_ex(screen, font, on_screen::NOT_PLACED, layout::RECORDS_PROMPT_AT.x,
                        layout::RECORDS_PROMPT_AT.y, grey(), -1);
             rest(800);
             return false;
         }
     }
     rest(50);
-    char newName[10];
+    char newName[kNameLength];
     int length = 0;
     if (!viewOnly && !Enter_Name(newName, length, write_not)) return false;
     show_background();
     if (!viewOnly && !Write_Recordes(table, place, newName, length, score)) show_message(MSG_RECORD_NOT_SAVED);
     draw_table(table, viewOnly, place, newName, score);
-    textout_ex(screen, font, "pressione enter para continuar...", layout::RECORDS_PROMPT_AT.x,
+    textout_ex(screen, font, on_screen::PROMPT, layout::RECORDS_PROMPT_AT.x,
                layout::RECORDS_PROMPT_AT.y, grey(), -1);
     wait_for_enter();
     return true;

@@ -1,6 +1,7 @@
-// Every file the game reads, as the game names it, and every message a failed
-// load shows. Paths keep the stored form (backslash, exact letter case);
-// platform_path() turns one into a path this system can open.
+// Every file the game reads, as the game names it, every message its message
+// box shows, and every text it prints on the screen. Paths keep the stored
+// form (backslash, exact letter case); platform_path() turns one into a path
+// this system can open.
 #pragma once
 
 #include <string>
@@ -85,3 +86,17 @@ const char* message_text(Message message);
 
 // Shows the message in the library's blocking message box.
 void show_message(Message message);
+
+// The texts printed on the screen in the built-in font; printf formats where
+// a number follows.
+namespace on_screen {
+// The heads-up display of every frame.
+inline constexpr char HUD_SCORE[] = "PONTUCAO: %d";
+inline constexpr char HUD_LIVES[] = "VIDA: %d";
+// The last line of the points screen and of the records table.
+inline constexpr char PROMPT[] = "pressione enter para continuar...";
+// A table row's score, after the name.
+inline constexpr char ROW_SCORE[] = "............%d";
+// Instead of the name entry, for a score that does not enter the table.
+inline constexpr char NOT_PLACED[] = "Voce nao entrou para os recordes!!!";
+}  // namespace on_screen

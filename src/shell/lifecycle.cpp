@@ -2,9 +2,6 @@
 
 #include <allegro.h>
 
-#include <cerrno>
-#include <cstdlib>
-
 #include "shell/layout.h"
 
 bool init() {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "headless.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -27,7 +27,7 @@ std::string game_file(const char* stored) { return std::string(GAME_DIR) + "/" +
 
 class AudioTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+    static void SetUpTestSuite() { start_headless_allegro(); }
 };
 
 // ---- Effects

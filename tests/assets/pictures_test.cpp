@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,11 +14,18 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
+#include "headless.h"
 #include "menu/menu.h"
 #include "scores/high_score_file.h"
 #include "shell/catalogue.h"
 
 namespace {
+
+using expected::BOX_HEIGHT;
+using expected::BOX_LEFT;
+using expected::BOX_RIGHT;
+using expected::box_top;
 
 std::string game_file(const char* stored) { return std::string(GAME_DIR) + "/" + platform_path(stored); }
 
@@ -27,29 +33,24 @@ using Picture = std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>;
 
 class PictureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
-        set_color_depth(32);  // the game's depth: every picture is converted to it on load
-    }
+    // In the game's depth: every picture is converted to it on load.
+    static void SetUpTestSuite() { start_headless_allegro(); }
 
     static Picture load(const char* stored) {
         return Picture(load_bitmap(game_file(stored).c_str(), nullptr), destroy_bitmap);
     }
 };
 
-struct Rgb {
-    int r, g, b;
-};
+using Rgb = expected::Colour;
 
 Rgb colour_at(BITMAP* picture, int x, int y) {
     const int c = getpixel(picture, x, y);
     return {getr32(c), getg32(c), getb32(c)};
 }
 
-bool is_mask(BITMAP* picture, int x, int y) {
-    const Rgb c = colour_at(picture, x, y);
-    return c.r == 255 && c.g == 0 && c.b == 255;
-}
+bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+bool is_mask(BITMAP* picture, int x, int y) { return same(colour_at(picture, x, y), expected::MASK); }
 
 struct Bounds {
     int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
@@ -122,16 +123,16 @@ TEST_F(PictureTest, BackgroundsAreOpaqueExceptTheMenuPanelAndTheMouseLayerIsAllM
     }
     const Picture layer = load(path::MOUSE_LAYER);
     ASSERT_TRUE(layer);
-    EXPECT_EQ(count_mask(layer.get()), 800 * 600);
+    EXPECT_EQ(count_mask(layer.get()), expected::WINDOW_WIDTH * expected::WINDOW_HEIGHT);
 
     // The selection box shows only through the menu background's mask pixels:
-    // they must cover every box position, x 250 to 480, y 190 to 520.
+    // they must cover every box position, from Continue's box to Exit's.
     const Picture menu = load(path::MENU_BACKGROUND);
     ASSERT_TRUE(menu);
-    const Bounds panel{250, 190, 480, 520};
+    const Bounds panel{BOX_LEFT, box_top(expected::CONTINUE), BOX_RIGHT, box_top(expected::EXIT) + BOX_HEIGHT};
     int outside = 0, inside = 0;
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800; ++x) {
+    for (int y = 0; y < expected::WINDOW_HEIGHT; ++y) {
+        for (int x = 0; x < expected::WINDOW_WIDTH; ++x) {
             const bool in = x >= panel.left && x <= panel.right && y >= panel.top && y <= panel.bottom;
             (in ? inside : outside) += is_mask(menu.get(), x, y) == in ? 0 : 1;
         }
@@ -164,19 +165,22 @@ struct MenuEntry {
     int x, y;    // stamp position on the menu background
     int boxTop;  // outer top edge of the entry's selection box
 };
-constexpr MenuEntry ENTRIES[] = {{path::MENU_CONTINUE, 280, 200, 190},
-                                 {path::MENU_NEW_GAME, 310, 290, 280},
-                                 {path::MENU_RECORDS, 280, 380, 370},
-                                 {path::MENU_EXIT, 315, 470, 460}};
+MenuEntry menu_entry(const char* file, expected::Entry entry) {
+    return {file, expected::ENTRY_AT[entry].x, expected::ENTRY_AT[entry].y, box_top(entry)};
+}
+const MenuEntry ENTRIES[] = {
+    menu_entry(path::MENU_CONTINUE, expected::CONTINUE), menu_entry(path::MENU_NEW_GAME, expected::NEW_GAME),
+    menu_entry(path::MENU_RECORDS, expected::RECORDS), menu_entry(path::MENU_EXIT, expected::EXIT)};
+// Inside the innermost of the five outlines, 9 px in from the outer one.
+constexpr int kInside = 2 * (expected::BOX_OUTLINES - 1) + 1;
 
 TEST_F(PictureTest, MenuEntriesFitInsideTheirSelectionBoxes) {
     for (const MenuEntry& entry : ENTRIES) {
         const Picture picture = load(entry.file);
         ASSERT_TRUE(picture) << entry.file;
-        // Inside the innermost of the five outlines: x 259 to 471, y top + 9 to bottom - 9.
-        EXPECT_GE(entry.x, 259) << entry.file;
-        EXPECT_LE(entry.x + picture->w - 1, 471) << entry.file;
-        EXPECT_LE(entry.y + picture->h - 1, entry.boxTop + 60 - 9) << entry.file;
+        EXPECT_GE(entry.x, BOX_LEFT + kInside) << entry.file;
+        EXPECT_LE(entry.x + picture->w - 1, BOX_RIGHT - kInside) << entry.file;
+        EXPECT_LE(entry.y + picture->h - 1, entry.boxTop + BOX_HEIGHT - kInside) << entry.file;
     }
 }
 
@@ -190,37 +194,34 @@ TEST_F(PictureTest, SelectedEntrysBoxAndLettersShowOnTheMenu) {
         ASSERT_TRUE(picture) << entry.file;
         draw_sprite(background.get(), picture.get(), entry.x, entry.y);
     }
-    const Picture shown(create_bitmap(800, 600), destroy_bitmap);
+    const Picture shown(create_bitmap(expected::WINDOW_WIDTH, expected::WINDOW_HEIGHT), destroy_bitmap);
     BITMAP* const gameScreen = screen;
     screen = shown.get();
-    box = create_bitmap(800, 600);
-    const Rgb blue{80, 80, 255};
+    create_box();
     for (const MenuEntry& entry : ENTRIES) {
         SCOPED_TRACE(entry.file);
         clear_bitmap(box);
-        SHOW_BOX(250, entry.boxTop, 480, entry.boxTop + 60);
+        SHOW_BOX(BOX_LEFT, entry.boxTop, BOX_RIGHT, entry.boxTop + BOX_HEIGHT);
         draw_sprite(shown.get(), background.get(), 0, 0);
-        for (int ring = 0; ring < 5; ++ring) {
-            const int left = 250 + 2 * ring, top = entry.boxTop + 2 * ring;
-            const int right = 480 - 2 * ring, bottom = entry.boxTop + 60 - 2 * ring;
+        for (int ring = 0; ring < expected::BOX_OUTLINES; ++ring) {
+            const int left = BOX_LEFT + 2 * ring, top = entry.boxTop + 2 * ring;
+            const int right = BOX_RIGHT - 2 * ring, bottom = entry.boxTop + BOX_HEIGHT - 2 * ring;
             // Every outline is whole: its four sides, checked along their length.
             for (int x = left; x <= right; x += 3) {
                 for (int y : {top, bottom}) {
-                    const Rgb c = colour_at(shown.get(), x, y);
-                    ASSERT_TRUE(c.r == blue.r && c.g == blue.g && c.b == blue.b) << x << "," << y;
+                    ASSERT_TRUE(same(colour_at(shown.get(), x, y), expected::BOX_BLUE)) << x << "," << y;
                 }
             }
             for (int y = top; y <= bottom; y += 3) {
                 for (int x : {left, right}) {
-                    const Rgb c = colour_at(shown.get(), x, y);
-                    ASSERT_TRUE(c.r == blue.r && c.g == blue.g && c.b == blue.b) << x << "," << y;
+                    ASSERT_TRUE(same(colour_at(shown.get(), x, y), expected::BOX_BLUE)) << x << "," << y;
                 }
             }
         }
         // Bright letters on the black inside of the box.
         int bright = 0, dark = 0;
-        for (int y = entry.boxTop + 9; y <= entry.boxTop + 51; ++y) {
-            for (int x = 259; x <= 471; ++x) {
+        for (int y = entry.boxTop + kInside; y <= entry.boxTop + BOX_HEIGHT - kInside; ++y) {
+            for (int x = BOX_LEFT + kInside; x <= BOX_RIGHT - kInside; ++x) {
                 const double l = luminance(colour_at(shown.get(), x, y));
                 bright += l > 0.4, dark += l < 0.01;
             }
@@ -228,15 +229,8 @@ TEST_F(PictureTest, SelectedEntrysBoxAndLettersShowOnTheMenu) {
         EXPECT_GT(bright, 300);
         EXPECT_GT(dark, bright);
     }
-    destroy_bitmap(box);
-    box = nullptr;
+    release_box();
     screen = gameScreen;
-}
-
-// The hit test takes the crosshair picture's top-left corner (mx, my): a balloon
-// at (bx, by) is hit from bx - 40 to bx + 30 and from by - 30 to by + 60.
-bool hits(int bx, int by, int mx, int my) {
-    return mx >= bx - 40 && mx <= bx + 30 && my >= by - 30 && my <= by + 60;
 }
 
 TEST_F(PictureTest, AimingTheCrosshairAtABalloonsBodyHitsAndBesideItMisses) {
@@ -261,7 +255,7 @@ TEST_F(PictureTest, AimingTheCrosshairAtABalloonsBodyHitsAndBesideItMisses) {
         EXPECT_GE(body.right - body.left + 1, 60);
         EXPECT_GE(body.bottom - body.top + 1, 80);
         const int bx = 300, by = 200;  // anywhere on the field
-        auto aimed = [&](int x, int y) { return hits(bx, by, bx + x - aimX, by + y - aimY); };
+        auto aimed = [&](int x, int y) { return expected::hits(bx, by, bx + x - aimX, by + y - aimY); };
         const int midX = (body.left + body.right) / 2, midY = (body.top + body.bottom) / 2;
         struct Aim {
             int x, y;
@@ -282,22 +276,16 @@ TEST_F(PictureTest, AimingTheCrosshairAtABalloonsBodyHitsAndBesideItMisses) {
     }
 }
 
-// Where the points screen stamps digit d in column k: (22 k + x, y).
-struct DigitPlace {
-    int x, y;
-};
-constexpr DigitPlace DIGIT_PLACE[10] = {{305, 252}, {305, 250}, {305, 251}, {307, 252}, {307, 252},
-                                        {308, 252}, {306, 250}, {305, 250}, {303, 252}, {305, 252}};
-
 TEST_F(PictureTest, DigitsStandInOneRowBetweenTheCaptions) {
+    using expected::DIGIT_AT;
     Bounds ink[10];
     for (int d = 0; d < 10; ++d) {
         const Picture digit = load(path::DIGIT[d]);
         ASSERT_TRUE(digit) << d;
         const Bounds b = opaque_bounds(digit.get());
         // On screen, in column 0.
-        ink[d] = {b.left + DIGIT_PLACE[d].x, b.top + DIGIT_PLACE[d].y, b.right + DIGIT_PLACE[d].x,
-                  b.bottom + DIGIT_PLACE[d].y};
+        ink[d] = {b.left + DIGIT_AT[d].x, b.top + DIGIT_AT[d].y, b.right + DIGIT_AT[d].x,
+                  b.bottom + DIGIT_AT[d].y};
         EXPECT_GE(ink[d].right - ink[d].left + 1, 8) << d;
         EXPECT_LE(ink[d].right - ink[d].left + 1, 21) << d;
         EXPECT_GE(ink[d].bottom - ink[d].top + 1, 20) << d;
@@ -308,7 +296,7 @@ TEST_F(PictureTest, DigitsStandInOneRowBetweenTheCaptions) {
         const int centre = ink[a].left + ink[a].right;  // doubled, to stay in whole pixels
         centreMin = std::min(centreMin, centre), centreMax = std::max(centreMax, centre);
         for (int b = 0; b < 10; ++b) {
-            EXPECT_LT(ink[a].right, ink[b].left + 22) << a << " then " << b << " touch";
+            EXPECT_LT(ink[a].right, ink[b].left + expected::DIGIT_COLUMN) << a << " then " << b << " touch";
         }
     }
     EXPECT_LE(bottomMax - bottomMin, 1) << "the digits share a baseline";
@@ -317,9 +305,9 @@ TEST_F(PictureTest, DigitsStandInOneRowBetweenTheCaptions) {
     const Picture lead = load(path::POINTS_CAPTION_1), trail = load(path::POINTS_CAPTION_2);
     ASSERT_TRUE(lead && trail);
     const Bounds leadInk = opaque_bounds(lead.get()), trailInk = opaque_bounds(trail.get());
-    EXPECT_LT(100 + leadInk.right, 303) << "the lead-in ends before the first digit";
+    EXPECT_LT(expected::CAPTION_1_AT.x + leadInk.right, 303) << "the lead-in ends before the first digit";
     // Both captions run through the digits' row.
-    for (auto [b, y] : {std::pair{leadInk, 245}, std::pair{trailInk, 255}}) {
+    for (auto [b, y] : {std::pair{leadInk, expected::CAPTION_1_AT.y}, std::pair{trailInk, expected::CAPTION_2_AT.y}}) {
         EXPECT_LE(y + b.top, bottomMin - 10);
         EXPECT_GE(y + b.bottom, bottomMin);
     }
@@ -327,34 +315,34 @@ TEST_F(PictureTest, DigitsStandInOneRowBetweenTheCaptions) {
 
 struct PrintedText {
     const char* picture;
-    const char* text;
-    int x, y;
+    std::string text;
+    expected::Point at;
     Rgb colour;
 };
 
 // The game's own 8-px text must read well on the picture under it.
 TEST_F(PictureTest, GameTextReadsOnThePictureUnderIt) {
-    const Rgb hud{180, 0, 0}, red{255, 0, 0}, grey{220, 220, 220}, yellow{220, 220, 0};
+    using namespace expected;
     std::vector<PrintedText> texts = {
-        {path::SKY, "PONTUCAO: 99990", 0, 10, hud},
-        {path::SKY, "VIDA: 5", 0, 20, hud},
-        {path::POINTS_BACKGROUND, "pressione enter para continuar...", 50, 550, red},
-        {path::RECORDS_BACKGROUND, "pressione enter para continuar...", 230, 550, grey},
-        {path::RECORDS_BACKGROUND, "Voce nao entrou para os recordes!!!", 230, 550, grey},
-        {path::NAME_ENTRY, "WWWWWWWWWW", 270, 330, grey},
+        {path::SKY, SCORE_LABEL + std::string("99990"), SCORE_AT, HUD_RED},
+        {path::SKY, LIVES_LABEL + std::string("5"), LIVES_AT, HUD_RED},
+        {path::POINTS_BACKGROUND, PROMPT, POINTS_PROMPT_AT, POINTS_RED},
+        {path::RECORDS_BACKGROUND, PROMPT, RECORDS_PROMPT_AT, GREY},
+        {path::RECORDS_BACKGROUND, NOTICE, RECORDS_PROMPT_AT, GREY},
+        {path::NAME_ENTRY, "WWWWWWWWWW", ECHO_AT, GREY},
     };
     for (int row = 0; row <= 10; ++row) {  // entry mode uses rows 0 to 9, view mode 1 to 10
-        for (const Rgb& c : {grey, yellow}) {
-            texts.push_back({path::RECORDS_BACKGROUND, "MARIA...............99990", 230, 200 + 20 * row, c});
+        for (const Rgb& c : {GREY, YELLOW}) {
+            texts.push_back({path::RECORDS_BACKGROUND, "MARIA...............99990", {ROW_NAME_X, row_y(row)}, c});
         }
     }
     for (const PrintedText& t : texts) {
-        SCOPED_TRACE(std::string(t.picture) + ": " + t.text + " at y " + std::to_string(t.y));
+        SCOPED_TRACE(std::string(t.picture) + ": " + t.text + " at y " + std::to_string(t.at.y));
         const Picture picture = load(t.picture);
         ASSERT_TRUE(picture);
         double worst = 1e9;
-        for (int y = t.y; y < t.y + 8; ++y) {
-            for (int x = t.x; x < t.x + 8 * int(std::string(t.text).size()); ++x) {
+        for (int y = t.at.y; y < t.at.y + FONT_CELL; ++y) {
+            for (int x = t.at.x; x < t.at.x + FONT_CELL * int(t.text.size()); ++x) {
                 worst = std::min(worst, contrast(t.colour, colour_at(picture.get(), x, y)));
             }
         }

@@ -9,21 +9,17 @@
 #include <string>
 #include <thread>
 
+#include "expected.h"
 #include "harness.h"
 #include "recording.h"
+#include "window.h"
 
 using e2e::Millis;
 using music::AUDIBLE;
 
 namespace {
 
-const e2e::Rgb kBoxBlue{80, 80, 255};
-
-// The selection box's two outer left outlines, halfway down entry `selection`.
-bool box_at(const e2e::Image& image, int selection) {
-    const int middle = 220 + 90 * selection;
-    return image.at(250, middle) == kBoxBlue && image.at(252, middle) == kBoxBlue;
-}
+bool at_new_game(const e2e::Image& image) { return box_entry(image) == expected::NEW_GAME; }
 
 e2e::Options recordedInto(const music::Recording& recording) {
     e2e::Options options;
@@ -51,8 +47,7 @@ std::size_t after_the_mixer(std::size_t mark) { return mark + music::FRAMES_PER_
 
 void waitForTheMenu(e2e::Session& game) {
     ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
-    ASSERT_TRUE(game.awaitScreen("the menu with the box at New game",
-                                 [](const e2e::Image& i) { return box_at(i, 1); }));
+    ASSERT_TRUE(game.awaitScreen("the menu with the box at New game", at_new_game));
     ASSERT_TRUE(
         game.awaitThat("the menu tune to start", [&] { return started(game, "sounds/z-velmora.mid"); }));
 }
@@ -95,7 +90,7 @@ TEST(Music, EffectsSoundWhenFreepatsIsGone) {
         << "the box did not move";
     EXPECT_TRUE(sounds(game, sound, menu, "the click of the box's move to sound"));
 
-    ASSERT_TRUE(game.pressUntil(XK_Up, [&] { return box_at(game.capture(), 1); }))
+    ASSERT_TRUE(game.pressUntil(XK_Up, [&] { return at_new_game(game.capture()); }))
         << "no way back to New game";
     ASSERT_NO_FATAL_FAILURE(startANewGame(game));
     const auto quiet = after_the_mixer(sound.mark());

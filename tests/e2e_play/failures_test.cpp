@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "field_reader.h"
 #include "harness.h"
 #include "shell/catalogue.h"
+#include "window.h"
 
 namespace {
 
 using e2e::Millis;
 
-bool box_at_new_game(const e2e::Image& i) { return i.at(250, 300) == e2e::Rgb{80, 80, 255}; }
+bool box_at_new_game(const e2e::Image& i) { return box_entry(i) == expected::NEW_GAME; }
 
 struct Missing {
     const char* file;

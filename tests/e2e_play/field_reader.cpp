@@ -1,22 +1,18 @@
 #include "field_reader.h"
 
-#include "headless.h"
-#include "screen_text.h"
-
 #include <algorithm>
 #include <stdexcept>
 
+#include "headless.h"
+#include "window.h"
+
 namespace {
 
-constexpr e2e::Rgb kHudRed{180, 0, 0};
-constexpr int kCell = 8;  // the built-in font is 8 x 8
-
-// The number printed after `prefix` on the text row at y, or -1 when the row
-// does not hold the prefix followed by digits.
-int number_after(const e2e::Image& image, const std::string& prefix, int y) {
-    start_headless_allegro();
-    const auto ink = [&](int x, int py) { return image.at(x, py) == kHudRed; };
-    const std::string row = read_text(ink, 0, y, kCell, image.width / kCell);
+// The number printed after `prefix` on the text row at `at`, or -1 when the
+// row does not hold the prefix followed by digits.
+int number_after(const e2e::Image& image, const std::string& prefix, Point at) {
+    const std::string row =
+        read_text(image, at, (image.width - at.x) / expected::FONT_CELL, expected::HUD_RED);
     if (row.compare(0, prefix.size(), prefix) != 0) return -1;
     std::size_t end = prefix.size();
     while (end < row.size() && row[end] >= '0' && row[end] <= '9') ++end;
@@ -36,7 +32,8 @@ FieldReader::~FieldReader() { destroy_bitmap(sky_); }
 
 Hud FieldReader::hud(const e2e::Image& image) {
     if (image.empty()) return {};
-    return {number_after(image, "PONTUCAO: ", 10), number_after(image, "VIDA: ", 20)};
+    return {number_after(image, expected::SCORE_LABEL, expected::SCORE_AT),
+            number_after(image, expected::LIVES_LABEL, expected::LIVES_AT)};
 }
 
 bool in_play(const e2e::Image& image) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "harness.h"
 
 struct Hud {
@@ -16,9 +17,7 @@ struct Hud {
     int lives = -1;
 };
 
-struct Point {
-    int x, y;
-};
+using Point = expected::Point;
 
 // The sky picture of a game folder, as the game itself loads it.
 class FieldReader {

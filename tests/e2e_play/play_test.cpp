@@ -7,14 +7,14 @@
 #include <string>
 #include <thread>
 
+#include "expected.h"
 #include "field_reader.h"
 #include "harness.h"
-#include "screen_text.h"
+#include "window.h"
 
 namespace {
 
 using e2e::Millis;
-const e2e::Rgb kBoxBlue{80, 80, 255};
 constexpr Point kParking{700, 460};  // out of the balloons' way and off the display
 
 int count_calls(const e2e::Session& game, const std::string& file) {
@@ -23,13 +23,13 @@ int count_calls(const e2e::Session& game, const std::string& file) {
         std::count_if(calls.begin(), calls.end(), [&](const e2e::SoundCall& c) { return c.file == file; }));
 }
 
-// The menu with the selection box around the entry whose box starts at `top`.
-bool box_at(const e2e::Image& image, int top) { return image.at(250, top + 20) == kBoxBlue; }
+// The menu with the selection box around `entry`.
+auto box_at(int entry) {
+    return [entry](const e2e::Image& i) { return box_entry(i) == entry; };
+}
 
 bool points_prompt(const e2e::Image& image) {
-    const e2e::Rgb red{255, 0, 0};
-    return read_text([&](int x, int y) { return image.at(x, y) == red; }, 50, 550, 8, 33) ==
-           "pressione enter para continuar...";
+    return read_text(image, expected::POINTS_PROMPT_AT, 33, expected::POINTS_RED) == expected::PROMPT;
 }
 
 class PlayedGame : public ::testing::Test {
@@ -45,8 +45,7 @@ protected:
     // From the menu shown at start-up into the first frame of a new game.
     void start_new_game() {
         ASSERT_TRUE(game.waitForWindow());
-        ASSERT_TRUE(game.awaitScreen("the menu with the box at New game",
-                                     [](const e2e::Image& i) { return box_at(i, 280); }));
+        ASSERT_TRUE(game.awaitScreen("the menu with the box at New game", box_at(expected::NEW_GAME)));
         aim(kParking);
         game.tap(XK_Return);
         ASSERT_TRUE(game.awaitScreen("the heads-up display after Enter on New game", in_play));
@@ -144,12 +143,11 @@ TEST_F(PlayedGame, ShootPauseAndContinue) {
         game.awaitScreen("the game left after Esc", [](const e2e::Image& i) { return !in_play(i); });
     game.keyUp(XK_Escape);
     ASSERT_TRUE(left);
-    ASSERT_TRUE(game.awaitScreen("the menu with the box at New game",
-                                 [](const e2e::Image& i) { return box_at(i, 280); }));
+    ASSERT_TRUE(game.awaitScreen("the menu with the box at New game", box_at(expected::NEW_GAME)));
 
     // Continue is on offer above New game.
     game.tap(XK_Up);
-    ASSERT_TRUE(game.awaitScreen("the box at Continue", [](const e2e::Image& i) { return box_at(i, 190); }));
+    ASSERT_TRUE(game.awaitScreen("the box at Continue", box_at(expected::CONTINUE)));
     game.tap(XK_Return);
     const e2e::Seen seen = game.awaitScreen("the game resumed by Continue", in_play);
     ASSERT_TRUE(seen);
@@ -185,9 +183,8 @@ TEST_F(PlayedGame, FiveEscapesLoseTheGame) {
     ASSERT_TRUE(game.awaitScreen("the points screen's prompt", points_prompt, Millis(6000)));
     EXPECT_EQ(count_calls(game, "sounds/Explosion4.wav"), 1);
     game.tap(XK_Return, Millis(60));
-    ASSERT_TRUE(game.awaitScreen(
-        "the menu with the box at New game after the lost game",
-        [](const e2e::Image& i) { return box_at(i, 280); }, Millis(6000)));
+    ASSERT_TRUE(game.awaitScreen("the menu with the box at New game after the lost game",
+                                 box_at(expected::NEW_GAME), Millis(6000)));
     EXPECT_TRUE(game.opened("docs/Register_File.dat"));
     EXPECT_EQ(count_calls(game, "sounds/z-velmora.mid"), 2) << "the menu tune again";
 
@@ -195,9 +192,7 @@ TEST_F(PlayedGame, FiveEscapesLoseTheGame) {
     // move: a few passes with Up seen, and it is still there.
     game.tap(XK_Up);
     std::this_thread::sleep_for(Millis(300));
-    const e2e::Image menu = game.capture();
-    EXPECT_TRUE(box_at(menu, 280));
-    EXPECT_FALSE(box_at(menu, 190));
+    EXPECT_EQ(box_entry(game.capture()), expected::NEW_GAME);
     EXPECT_TRUE(game.running());
 }
 

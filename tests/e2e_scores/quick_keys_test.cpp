@@ -7,17 +7,17 @@
 
 #include "harness.h"
 #include "records_screens.h"
+#include "tables.h"
 
 namespace {
 
 using e2e::Millis;
 using records::echo;
 using records::kFile;
-using records::kLowTable;
 
 TEST(QuickKeys, SpaceBackspaceAndEnterTappedAtOnceActAsKeysNotAsCharacters) {
     e2e::GameDir dir;
-    dir.write(kFile, kLowTable);
+    dir.write(kFile, tables::kLow);
     e2e::Session game(dir, records::short_waits());
     ASSERT_TRUE(records::reach_name_entry(game, dir));
 

@@ -1,17 +1,19 @@
 #include "records_screens.h"
 
+#include <cstring>
+
 #include "field_reader.h"
-#include "screen_text.h"
 #include "shown_picture.h"
+#include "window.h"
 
 namespace records {
 
 namespace {
 
-const e2e::Rgb kBoxBlue{80, 80, 255};
-const e2e::Rgb kRed{255, 0, 0};
-const std::string kPrompt = "pressione enter para continuar...";
-const e2e::Millis kLosing(45000);  // five escapes, about 20 s
+// Whether the line at `at` reads `words`, in `colour`.
+bool reads(const e2e::Image& image, expected::Point at, const char* words, expected::Colour colour) {
+    return read_text(image, at, static_cast<int>(std::strlen(words)), colour) == words;
+}
 
 }  // namespace
 
@@ -21,30 +23,31 @@ e2e::Options short_waits() {
     return options;
 }
 
-std::string text(const e2e::Image& image, int x, int y, int count, e2e::Rgb colour, int pitch) {
-    return read_text([&](int px, int py) { return image.at(px, py) == colour; }, x, y, pitch, count);
+std::string row(const e2e::Image& image, int y, expected::Colour colour) {
+    return read_text(image, {expected::ROW_NAME_X, y}, 10, colour, expected::CHARACTER_STEP) + "|" +
+           read_text(image, {expected::ROW_SCORE_X, y}, 16, colour);
 }
 
-std::string row(const e2e::Image& image, int y, e2e::Rgb colour) {
-    return text(image, 230, y, 10, colour, 10) + "|" + text(image, 330, y, 16, colour);
+std::string echo(const e2e::Image& image, int count) {
+    return read_text(image, expected::ECHO_AT, count, expected::GREY, expected::CHARACTER_STEP);
 }
 
-std::string echo(const e2e::Image& image, int count) { return text(image, 270, 330, count, kGrey, 10); }
+bool points_shown(const e2e::Image& image) {
+    return reads(image, expected::POINTS_PROMPT_AT, expected::PROMPT, expected::POINTS_RED);
+}
 
-bool points_shown(const e2e::Image& image) { return text(image, 50, 550, 33, kRed) == kPrompt; }
-
-bool table_shown(const e2e::Image& image) { return text(image, 230, 550, 33, kGrey) == kPrompt; }
+bool table_shown(const e2e::Image& image) {
+    return reads(image, expected::RECORDS_PROMPT_AT, expected::PROMPT, expected::GREY);
+}
 
 bool notice_shown(const e2e::Image& image) {
-    return text(image, 230, 550, 35, kGrey) == "Voce nao entrou para os recordes!!!";
+    return reads(image, expected::RECORDS_PROMPT_AT, expected::NOTICE, expected::GREY);
 }
-
-bool box_at(const e2e::Image& image, int top) { return image.at(250, top + 20) == kBoxBlue; }
 
 e2e::Seen menu_shown(e2e::Session& game) {
     game.waitForWindow();
     return game.awaitScreen("the menu with the box on New game",
-                            [](const e2e::Image& i) { return box_at(i, 280); });
+                            [](const e2e::Image& i) { return box_entry(i) == expected::NEW_GAME; });
 }
 
 e2e::Seen start_unplayed_game(e2e::Session& game) {

@@ -5,33 +5,29 @@
 
 #include <string>
 
+#include "expected.h"
 #include "harness.h"
 
 namespace records {
 
 inline const char kFile[] = "docs/Register_File.dat";
-inline const e2e::Rgb kGrey{220, 220, 220};
-inline const e2e::Rgb kYellow{220, 220, 0};
+// The table's two colours (expected.h), under the names the score tests use.
+inline constexpr expected::Colour kGrey = expected::GREY;
+inline constexpr expected::Colour kYellow = expected::YELLOW;
 
-// Its lowest score is below 0, so the score of a game lost without a hit
-// enters the table, in its last row.
-inline const char kLowTable[] =
-    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
-    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......-10\n";
+// Five escapes, about 20 s, with room for a slow machine.
+inline constexpr e2e::Millis kLosing{45000};
 
 // The screens' long waits cut to a twentieth; the 50 ms paces stay real.
 e2e::Options short_waits();
 
-// Text printed in the built-in font, `count` cells `pitch` pixels apart.
-std::string text(const e2e::Image& image, int x, int y, int count, e2e::Rgb colour, int pitch = 8);
-// A table row: "name......|............score".
-std::string row(const e2e::Image& image, int y, e2e::Rgb colour);
+// A table row at y: "name......|............score".
+std::string row(const e2e::Image& image, int y, expected::Colour colour);
 // The name typed so far, as the entry's echo shows it (`count` cells).
 std::string echo(const e2e::Image& image, int count = 10);
-bool points_shown(const e2e::Image& image);     // the points screen's prompt
-bool table_shown(const e2e::Image& image);      // the table with its prompt
-bool notice_shown(const e2e::Image& image);     // "Voce nao entrou para os recordes!!!"
-bool box_at(const e2e::Image& image, int top);  // the menu's box with its top edge at `top`
+bool points_shown(const e2e::Image& image);  // the points screen's prompt
+bool table_shown(const e2e::Image& image);   // the table with its prompt
+bool notice_shown(const e2e::Image& image);  // the notice of a score that does not enter
 
 // Each step waits for its screen and says, when it does not come, what was
 // awaited and where the failed session was kept.

@@ -11,34 +11,35 @@
 #include <thread>
 #include <vector>
 
+#include "expected.h"
 #include "harness.h"
 #include "headless.h"
 #include "records_screens.h"
 #include "shell/catalogue.h"
 #include "shown_picture.h"
+#include "tables.h"
+#include "window.h"
 
 namespace {
 
 using e2e::Millis;
 using Clock = std::chrono::steady_clock;
 
-using records::box_at;
+using expected::GREY;
+using expected::ROW_NAME_X;
+using expected::row_y;
+using expected::YELLOW;
 using records::kFile;
-using records::kGrey;
-using records::kLowTable;
-using records::kYellow;
+using records::kLosing;
 using records::notice_shown;
 using records::points_shown;
 using records::row;
 using records::table_shown;
+using tables::kLow;
 
-bool has(const e2e::Image& i, int left, int top, int width, int height, e2e::Rgb colour) {
-    for (int y = top; y < top + height; ++y) {
-        for (int x = left; x < left + width; ++x) {
-            if (i.at(x, y) == colour) return true;
-        }
-    }
-    return false;
+// The menu with the box at `entry` and no other.
+auto box_at(int entry) {
+    return [entry](const e2e::Image& i) { return box_entry(i) == entry; };
 }
 
 class Scores : public ::testing::Test {
@@ -51,20 +52,19 @@ protected:
         options.restScale = restScale;
         game = std::make_unique<e2e::Session>(dir, options);
         ASSERT_TRUE(game->waitForWindow());
-        ASSERT_TRUE(menu_at(280));
+        ASSERT_TRUE(menu_at(expected::NEW_GAME));
     }
 
-    e2e::Seen menu_at(int top, Millis timeout = Millis(5000)) {
-        return game->awaitScreen(
-            "the menu with the box at y = " + std::to_string(top),
-            [top](const e2e::Image& i) { return box_at(i, top); }, timeout);
+    e2e::Seen menu_at(int entry, Millis timeout = Millis(5000)) {
+        return game->awaitScreen("the menu with the box at entry " + std::to_string(entry), box_at(entry),
+                                 timeout);
     }
 
     // New game, and nobody shoots: five balloons rise past the top.
     void lose_a_game() { ASSERT_TRUE(records::start_unplayed_game(*game)); }
 
     void select_records() {
-        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 370); }))
+        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(expected::RECORDS)(game->capture()); }))
             << "the box did not move to Records";
     }
 
@@ -77,16 +77,16 @@ protected:
     }
 
     // The menu comes back and stays, acting on no Enter left held.
-    void expect_menu_stays(int top) {
-        ASSERT_TRUE(menu_at(top)) << "the menu did not come back";
+    void expect_menu_stays(int entry) {
+        ASSERT_TRUE(menu_at(entry)) << "the menu did not come back";
         // Proves that the menu does not act: many passes, and the box has not moved.
         std::this_thread::sleep_for(Millis(700));
-        EXPECT_TRUE(box_at(game->capture(), top)) << "the menu acted on the Enter that ended the screen";
+        EXPECT_TRUE(box_at(entry)(game->capture())) << "the menu acted on the Enter that ended the screen";
     }
 
     // Exit from the menu: the game went on normally.
     void expect_clean_exit() {
-        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(game->capture(), 460); }))
+        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_at(expected::EXIT)(game->capture()); }))
             << "the box did not move to Exit";
         game->tap(XK_Return);
         const e2e::ExitStatus status = game->waitForExit();
@@ -97,10 +97,8 @@ protected:
     std::unique_ptr<e2e::Session> game;
 };
 
-const Millis kLosing(45000);  // five escapes, about 20 s
-
 TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
-    dir.write(kFile, kLowTable);
+    dir.write(kFile, kLow);
     start(0.05);
     ASSERT_NO_FATAL_FAILURE(lose_a_game());
     const e2e::Seen seenPoints =
@@ -108,7 +106,9 @@ TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
     ASSERT_TRUE(seenPoints);
     const e2e::Image& points = seenPoints.image;
     e2e::saveScreenshot(points, "points");
-    EXPECT_TRUE(ShownPicture(dir, "images/points_number_0.bmp").at(points, 305, 252)) << "the score 0";
+    EXPECT_TRUE(ShownPicture(dir, "images/points_number_0.bmp").at(points, expected::DIGIT_AT[0].x,
+                                                                    expected::DIGIT_AT[0].y))
+        << "the score 0";
 
     game->tap(XK_Return);
     const ShownPicture entry(dir, "images/WriteName.bmp");
@@ -129,16 +129,17 @@ TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
     ASSERT_TRUE(seenTable);
     const e2e::Image& table = seenTable.image;
     e2e::saveScreenshot(table, "records");
-    EXPECT_EQ(row(table, 200, kGrey), "MARIA.....|............300 ");
-    EXPECT_EQ(row(table, 360, kGrey), "TETE......|............20  ");
-    EXPECT_EQ(row(table, 380, kYellow), "tiro......|............0   ");
-    EXPECT_FALSE(has(table, 230, 200, 300, 180, kYellow)) << "only the new row is yellow";
+    EXPECT_EQ(row(table, row_y(0), GREY), "MARIA.....|............300 ");
+    EXPECT_EQ(row(table, row_y(8), GREY), "TETE......|............20  ");
+    EXPECT_EQ(row(table, row_y(9), YELLOW), "tiro......|............0   ");
+    EXPECT_FALSE(has_colour(table, ROW_NAME_X, row_y(0), 300, row_y(9) - row_y(0), YELLOW))
+        << "only the new row is yellow";
     EXPECT_EQ(dir.read(kFile),
               "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
               "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\ntiro......0\n");
 
     game->tap(XK_Return);
-    expect_menu_stays(280);  // New game selected, and no game started by itself
+    expect_menu_stays(expected::NEW_GAME);  // and no game started by itself
 }
 
 TEST_F(Scores, RecordsFromTheMenuShowTheStoredTable) {
@@ -149,17 +150,17 @@ TEST_F(Scores, RecordsFromTheMenuShowTheStoredTable) {
     const e2e::Seen seenTable = game->awaitScreen("the stored table", table_shown, Millis(10000));
     ASSERT_TRUE(seenTable);
     const e2e::Image& table = seenTable.image;
-    EXPECT_FALSE(has(table, 230, 200, 300, 8, kGrey)) << "the row at y = 200 stays empty";
+    EXPECT_FALSE(has_colour(table, ROW_NAME_X, row_y(0), 300, 8, GREY)) << "row 0 stays empty";
     std::istringstream lines(stored);
     std::string line;
     for (int r = 0; r < 10 && std::getline(lines, line); ++r) {
-        const std::string shown = row(table, 220 + 20 * r, kGrey);
+        const std::string shown = row(table, row_y(r + 1), GREY);
         EXPECT_EQ(shown.substr(0, 10), line.substr(0, 10)) << "row " << r;
         EXPECT_EQ(shown.substr(11, line.size() + 2), "............" + line.substr(10)) << "row " << r;
     }
-    EXPECT_FALSE(has(table, 0, 0, 800, 600, kYellow));
+    EXPECT_FALSE(has_colour(table, 0, 0, expected::WINDOW_WIDTH, expected::WINDOW_HEIGHT, YELLOW));
     game->tap(XK_Return);
-    expect_menu_stays(370);  // Records still selected, not shown again
+    expect_menu_stays(expected::RECORDS);  // still selected, not shown again
 }
 
 TEST_F(Scores, AScoreThatDoesNotQualifyAfterMissingDigits) {
@@ -173,7 +174,7 @@ TEST_F(Scores, AScoreThatDoesNotQualifyAfterMissingDigits) {
     ASSERT_TRUE(notice);
     const auto shown = Clock::now();
     EXPECT_TRUE(ShownPicture(dir, "images/recordes.bmp").at(notice.image, 0, 0, 545, 560));
-    ASSERT_TRUE(menu_at(280));
+    ASSERT_TRUE(menu_at(expected::NEW_GAME));
     const auto ms = std::chrono::duration_cast<Millis>(Clock::now() - shown).count();
     EXPECT_GE(ms, 600);
     EXPECT_LE(ms, 2000);
@@ -191,15 +192,15 @@ void PrintTo(const LostGameFailure& c, std::ostream* out) { *out << c.what; }
 class ScoresLostGameFailure : public Scores, public ::testing::WithParamInterface<LostGameFailure> {};
 
 TEST_P(ScoresLostGameFailure, MessagesThenTheMenu) {
-    dir.write(kFile, kLowTable);
+    dir.write(kFile, kLow);
     for (const char* file : GetParam().removed) dir.remove(file);
     start(0.05);
     ASSERT_NO_FATAL_FAILURE(lose_a_game());
     std::vector<std::string> expected;
     for (Message m : GetParam().shown) expected.push_back(message_text(m));
     EXPECT_EQ(messages(expected.size(), kLosing), expected);
-    expect_menu_stays(280);
-    EXPECT_EQ(dir.read(kFile), kLowTable) << "the table is not updated";
+    expect_menu_stays(expected::NEW_GAME);
+    EXPECT_EQ(dir.read(kFile), kLow) << "the table is not updated";
     expect_clean_exit();
 }
 
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ScoresLostGameFailure,
 struct RecordsFailure {
     const char* what;
     const char* file;
-    const char* damage;  // null: removed
+    std::string damage;  // empty: removed
     Message shown;
 };
 void PrintTo(const RecordsFailure& c, std::ostream* out) { *out << c.what; }
@@ -224,7 +225,7 @@ class ScoresRecordsFailure : public Scores, public ::testing::WithParamInterface
 
 TEST_P(ScoresRecordsFailure, MessageThenTheMenu) {
     const RecordsFailure& c = GetParam();
-    if (c.damage) {
+    if (!c.damage.empty()) {
         dir.write(c.file, c.damage);
     } else {
         dir.remove(c.file);
@@ -238,7 +239,7 @@ TEST_P(ScoresRecordsFailure, MessageThenTheMenu) {
     ASSERT_TRUE(game->pressUntil(XK_Return, [&] { return !game->messages().empty(); }))
         << "Enter on Records showed no message";
     EXPECT_EQ(messages(1, Millis(5000)), std::vector<std::string>{message_text(c.shown)});
-    expect_menu_stays(370);
+    expect_menu_stays(expected::RECORDS);
     EXPECT_EQ(dir.exists(kFile), hadFile) << "the game never creates the file";
     if (hadFile) {
         EXPECT_EQ(dir.read(kFile), stored);
@@ -248,14 +249,10 @@ TEST_P(ScoresRecordsFailure, MessageThenTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScoresRecordsFailure,
-    ::testing::Values(RecordsFailure{"RefusalSound", "sounds/Cursor2.wav", nullptr, MSG_REFUSAL_SOUND},
-                      RecordsFailure{"RecordsPicture", "images/recordes.bmp", nullptr, MSG_RECORDS_PICTURE},
-                      RecordsFailure{"NoHighScoreFile", kFile, nullptr, MSG_HIGH_SCORES},
-                      RecordsFailure{
-                          "NineEntries", kFile,
-                          "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\n"
-                          "JULIA.....120\nLUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\n",
-                          MSG_HIGH_SCORES}),
+    ::testing::Values(RecordsFailure{"RefusalSound", "sounds/Cursor2.wav", "", MSG_REFUSAL_SOUND},
+                      RecordsFailure{"RecordsPicture", "images/recordes.bmp", "", MSG_RECORDS_PICTURE},
+                      RecordsFailure{"NoHighScoreFile", kFile, "", MSG_HIGH_SCORES},
+                      RecordsFailure{"NineEntries", kFile, tables::first_lines(kLow, 9), MSG_HIGH_SCORES}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

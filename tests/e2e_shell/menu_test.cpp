@@ -7,37 +7,36 @@
 #include <thread>
 #include <vector>
 
+#include "expected.h"
 #include "harness.h"
 #include "shown_picture.h"
+#include "window.h"
 
 namespace {
 
-const e2e::Rgb kBlue{80, 80, 255};
-const e2e::Rgb kBlack{0, 0, 0};
-constexpr int kLeft = 250, kRight = 480;
-
-int boxTop(int selection) { return 190 + 90 * selection; }
+using expected::BLACK;
+using expected::BOX_BLUE;
+using expected::BOX_LEFT;
+using expected::BOX_RIGHT;
 
 // Five one-pixel outlines with one-pixel gaps, from the outer rectangle in,
 // probed where the magenta panel of the background lets the box show: the
 // left and right edges at mid-height, the top edges above the entry picture.
 bool showsBox(const e2e::Image& image, int selection) {
-    const int top = boxTop(selection), middle = top + 30, centre = (kLeft + kRight) / 2;
-    for (int k = 0; k < 5; ++k) {
+    const int top = expected::box_top(selection), middle = top + expected::BOX_HEIGHT / 2;
+    const int centre = (BOX_LEFT + BOX_RIGHT) / 2;
+    for (int k = 0; k < expected::BOX_OUTLINES; ++k) {
         const int d = 2 * k;
-        if (image.at(kLeft + d, middle) != kBlue || image.at(kLeft + d + 1, middle) != kBlack) return false;
-        if (image.at(kRight - d, middle) != kBlue || image.at(kRight - d - 1, middle) != kBlack) return false;
-        if (image.at(centre, top + d) != kBlue || image.at(centre, top + d + 1) != kBlack) return false;
+        if (image.at(BOX_LEFT + d, middle) != BOX_BLUE || image.at(BOX_LEFT + d + 1, middle) != BLACK) return false;
+        if (image.at(BOX_RIGHT - d, middle) != BOX_BLUE || image.at(BOX_RIGHT - d - 1, middle) != BLACK) return false;
+        if (image.at(centre, top + d) != BOX_BLUE || image.at(centre, top + d + 1) != BLACK) return false;
     }
     return true;
 }
 
-// The box at `selection` and at no other entry.
+// The box at `selection`, whole, and at no other entry.
 bool showsOnlyBox(const e2e::Image& image, int selection) {
-    for (int other = 0; other < 4; ++other) {
-        if (other != selection && image.at(kLeft, boxTop(other) + 30) == kBlue) return false;
-    }
-    return showsBox(image, selection);
+    return box_entry(image) == selection && showsBox(image, selection);
 }
 
 class Menu : public testing::Test {
@@ -93,8 +92,9 @@ TEST_F(Menu, BoxStartsAtNewGameMovesOneEntryPerPassAndStopsAtBothEnds) {
     ASSERT_NO_FATAL_FAILURE(start());
     // From the second pass on the entry pictures are stamped on the background.
     const ShownPicture newGame(dir_, "images/imagem_menu_1.bmp");
-    const e2e::Seen entries = game_->awaitScreen(
-        "the entry pictures on the menu", [&](const e2e::Image& i) { return newGame.at(i, 310, 290); });
+    const expected::Point at = expected::ENTRY_AT[expected::NEW_GAME];
+    const e2e::Seen entries = game_->awaitScreen("the entry pictures on the menu",
+                                                 [&](const e2e::Image& i) { return newGame.at(i, at.x, at.y); });
     ASSERT_TRUE(entries);
     e2e::saveScreenshot(entries.image, "menu");
 

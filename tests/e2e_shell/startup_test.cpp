@@ -9,15 +9,6 @@
 
 namespace {
 
-const char kMenuPictures[] =
-    "     Ocorreu um erro ao carregar imagens-menu!\n\n Verifique se a instalacao foi feita de forma "
-    "correta.";
-const char kCrosshair[] =
-    "   Erro na execucao do arquivo \"images\\mira.bmp\"!\n\n Verifique se a instalacao foi feita de forma "
-    "correta.";
-const char kInitialSounds[] =
-    "   Ocorreu um erro ao carregar sons iniciais!\n\n Verifique se os sons nao estao corrompidos.";
-
 const std::vector<std::string> kMenuPictureFiles = {"images/MENU2.bmp", "images/imagem_menu_3.bmp",
                                                     "images/imagem_menu_1.bmp", "images/imagem_menu_2.bmp",
                                                     "images/imagem_menu_4.bmp"};
@@ -25,7 +16,7 @@ const std::vector<std::string> kMenuPictureFiles = {"images/MENU2.bmp", "images/
 struct StartupFailure {
     const char* name;
     std::vector<std::string> missing;
-    const char* message;
+    Message message;
     std::vector<std::string> stillOpened;  // a group is loaded whole before its one test
     std::vector<std::string> neverOpened;
     std::string neverOpenedPrefix;  // e.g. no sound file at all
@@ -43,7 +34,7 @@ TEST_P(StartupFailureTest, ShowsItsMessageOnceAndEndsWithOne) {
 
     e2e::ExitStatus status = game.waitForExit();
     EXPECT_TRUE(status.finished && !status.signaled && status.code == 1) << status;
-    EXPECT_EQ(game.messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(game.messages(), std::vector<std::string>{message_text(c.message)});
     for (const auto& file : c.stillOpened) EXPECT_TRUE(game.opened(file)) << file;
     for (const auto& file : c.neverOpened) EXPECT_FALSE(game.opened(file)) << file;
     if (!c.neverOpenedPrefix.empty()) {
@@ -58,33 +49,33 @@ INSTANTIATE_TEST_SUITE_P(
     MissingFiles, StartupFailureTest,
     testing::Values(
         StartupFailure{
-            "Background", {"images/MENU2.bmp"}, kMenuPictures, kMenuPictureFiles, kAfterMenuPictures, ""},
+            "Background", {"images/MENU2.bmp"}, MSG_MENU_PICTURES, kMenuPictureFiles, kAfterMenuPictures, ""},
         StartupFailure{"Continue",
                        {"images/imagem_menu_3.bmp"},
-                       kMenuPictures,
+                       MSG_MENU_PICTURES,
                        kMenuPictureFiles,
                        kAfterMenuPictures,
                        ""},
         StartupFailure{"NewGame",
                        {"images/imagem_menu_1.bmp"},
-                       kMenuPictures,
+                       MSG_MENU_PICTURES,
                        kMenuPictureFiles,
                        kAfterMenuPictures,
                        ""},
         StartupFailure{
-            "Exit", {"images/imagem_menu_2.bmp"}, kMenuPictures, kMenuPictureFiles, kAfterMenuPictures, ""},
+            "Exit", {"images/imagem_menu_2.bmp"}, MSG_MENU_PICTURES, kMenuPictureFiles, kAfterMenuPictures, ""},
         StartupFailure{"Records",
                        {"images/imagem_menu_4.bmp"},
-                       kMenuPictures,
+                       MSG_MENU_PICTURES,
                        kMenuPictureFiles,
                        kAfterMenuPictures,
                        ""},
-        StartupFailure{"Crosshair", {"images/mira.bmp"}, kCrosshair, {"images/mira.bmp"}, {}, "sounds/"},
-        StartupFailure{"MoveSound", {"sounds/switch1.wav"}, kInitialSounds, {"sounds/z-velmora.mid"}, {}, ""},
-        StartupFailure{"MenuTune", {"sounds/z-velmora.mid"}, kInitialSounds, {"sounds/switch1.wav"}, {}, ""},
+        StartupFailure{"Crosshair", {"images/mira.bmp"}, MSG_CROSSHAIR, {"images/mira.bmp"}, {}, "sounds/"},
+        StartupFailure{"MoveSound", {"sounds/switch1.wav"}, MSG_INITIAL_SOUNDS, {"sounds/z-velmora.mid"}, {}, ""},
+        StartupFailure{"MenuTune", {"sounds/z-velmora.mid"}, MSG_INITIAL_SOUNDS, {"sounds/switch1.wav"}, {}, ""},
         StartupFailure{"BothSounds",
                        {"sounds/switch1.wav", "sounds/z-velmora.mid"},
-                       kInitialSounds,
+                       MSG_INITIAL_SOUNDS,
                        {"sounds/switch1.wav", "sounds/z-velmora.mid"},
                        {},
                        ""}),

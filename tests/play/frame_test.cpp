@@ -7,23 +7,32 @@
 #include <filesystem>
 #include <string>
 
+#include "expected.h"
 #include "play/balloon_field.h"
+#include "screen_text.h"
 #include "seams.h"
 #include "shell/catalogue.h"
 #include "shell/resources.h"
 
 namespace {
 
+using expected::LIVES_AT;
+using expected::SCORE_AT;
+
 bool same_colour(int a, int b) {
     return getr32(a) == getr32(b) && getg32(a) == getg32(b) && getb32(a) == getb32(b);
 }
+
+// The heads-up display's two lines.
+std::string score_line(int score) { return expected::SCORE_LABEL + std::to_string(score); }
+std::string lives_line(int lives) { return expected::LIVES_LABEL + std::to_string(lives); }
 
 class PlayFrame : public ::testing::Test {
 protected:
     void SetUp() override {
         start_headless_allegro();
-        screen = create_bitmap(800, 600);
-        clear_to_color(screen, makecol(0, 0, 0));
+        screen = create_bitmap(expected::WINDOW_WIDTH, expected::WINDOW_HEIGHT);
+        clear_to_color(screen, makecol_of(expected::BLACK));
         assets.mouseLayer = load_picture(path::MOUSE_LAYER);
         ASSERT_NE(assets.mouseLayer, nullptr);
         load();
@@ -35,13 +44,12 @@ protected:
         key[KEY_ESC] = 0;
     }
     void TearDown() override {
-        for (BITMAP*& sprite : ballon) release(sprite);
+        release_balloons();
         release(assets.mouseLayer);
         release(assets.sky);
         release(assets.menuContinue);
         release(screen);
-        release(shot);
-        release(sucess);
+        release_effect_sounds();
         mouse_b = 0;
         key[KEY_ESC] = 0;
     }
@@ -51,12 +59,11 @@ protected:
         play.balloonY[slot] = y;
     }
 
-    int hud_red() const { return makecol(180, 0, 0); }
-
-    // The text in the built-in font at (x, y): every glyph pixel in the HUD's
+    // The text in the built-in font at `at`: every glyph pixel in the HUD's
     // red and no other pixel of its cells (and the cell after it) red.
-    ::testing::AssertionResult shows(int x, int y, const std::string& text) const {
-        const int width = text_length(font, text.c_str()) + 8;
+    ::testing::AssertionResult shows(expected::Point at, const std::string& text) const {
+        const int x = at.x, y = at.y;
+        const int width = text_length(font, text.c_str()) + expected::FONT_CELL;
         BITMAP* glyphs = create_bitmap(width, 8);
         clear_to_color(glyphs, 0);
         textout_ex(glyphs, font, text.c_str(), 0, 0, makecol(255, 255, 255), -1);
@@ -64,7 +71,7 @@ protected:
         for (int gy = 0; gy < 8; ++gy) {
             for (int gx = 0; gx < width; ++gx) {
                 const bool ink = getpixel(glyphs, gx, gy) != 0;
-                wrong += ink != same_colour(getpixel(screen, x + gx, y + gy), hud_red());
+                wrong += ink != same_colour(getpixel(screen, x + gx, y + gy), makecol_of(expected::HUD_RED));
             }
         }
         destroy_bitmap(glyphs);
@@ -82,8 +89,8 @@ TEST_F(PlayFrame, BalloonsUnderTheDisplayUnderThePointer) {
     rectfill(assets.mouseLayer, 40, 40, 60, 60, makecol(0, 0, 200));
     ASSERT_TRUE(play_frame(play, assets));
 
-    EXPECT_TRUE(shows(0, 10, "PONTUCAO: 0"));
-    EXPECT_TRUE(shows(0, 20, "VIDA: 5"));
+    EXPECT_TRUE(shows(SCORE_AT, score_line(0)));
+    EXPECT_TRUE(shows(LIVES_AT, lives_line(5)));
     EXPECT_TRUE(same_colour(getpixel(screen, 50, 50), makecol(0, 0, 200)));
     // The balloon shows where neither the text nor the pointer covers it.
     BITMAP* sprite = ballon[0];
@@ -91,7 +98,7 @@ TEST_F(PlayFrame, BalloonsUnderTheDisplayUnderThePointer) {
     for (int y = 30; y < 40; ++y) {
         for (int x = 0; x < sprite->w; ++x) {
             const int pixel = getpixel(sprite, x, y);
-            if (same_colour(pixel, makecol(255, 0, 255))) continue;
+            if (same_colour(pixel, makecol_of(expected::MASK))) continue;
             EXPECT_TRUE(same_colour(getpixel(screen, x, y), pixel)) << x << ", " << y;
             ++shown;
         }
@@ -116,8 +123,8 @@ TEST_F(PlayFrame, DisplayShowsThisFramesHitAndEscape) {
     mouse_b = 1;
     ASSERT_TRUE(play_frame(play, assets));
 
-    EXPECT_TRUE(shows(0, 10, "PONTUCAO: 10"));
-    EXPECT_TRUE(shows(0, 20, "VIDA: 4"));
+    EXPECT_TRUE(shows(SCORE_AT, score_line(10)));
+    EXPECT_TRUE(shows(LIVES_AT, lives_line(4)));
     EXPECT_EQ(play.score, 10);
     EXPECT_EQ(play.lives, 4);
     EXPECT_EQ(play.slot, 0);
@@ -147,7 +154,7 @@ TEST_F(PlayFrame, BalloonAddedAtFiftyPointsWaitsBelowTheWindow) {
     mouse_y = 300;
     mouse_b = 1;
     ASSERT_TRUE(play_frame(play, assets));
-    EXPECT_TRUE(shows(0, 10, "PONTUCAO: 50"));
+    EXPECT_TRUE(shows(SCORE_AT, score_line(50)));
     EXPECT_EQ(play.balloonCount, 2);
     EXPECT_EQ(play.slot, 1);
     EXPECT_EQ(play.balloonY[0], 592);
@@ -166,15 +173,15 @@ struct Ending {
     int lives;
     bool escape;  // a balloon past the top this frame
     bool paused, lost;
-    const char* livesShown;
+    int livesShown;
 };
 
 TEST_F(PlayFrame, EscAndTheLastLifeAreSeenAtTheEndOfTheFrame) {
     const Ending endings[] = {
-        {"Esc", true, 3, false, true, false, "VIDA: 3"},
-        {"last life", false, 1, true, false, true, "VIDA: 0"},
-        {"Esc with the last life", true, 1, true, true, true, "VIDA: 0"},
-        {"neither", false, 1, false, false, false, "VIDA: 1"},
+        {"Esc", true, 3, false, true, false, 3},
+        {"last life", false, 1, true, false, true, 0},
+        {"Esc with the last life", true, 1, true, true, true, 0},
+        {"neither", false, 1, false, false, false, 1},
     };
     for (const Ending& e : endings) {
         SCOPED_TRACE(e.name);
@@ -185,7 +192,7 @@ TEST_F(PlayFrame, EscAndTheLastLifeAreSeenAtTheEndOfTheFrame) {
         place(0, 300, e.escape ? -3 : 300);
         key[KEY_ESC] = e.esc;
         ASSERT_TRUE(play_frame(play, assets));
-        EXPECT_TRUE(shows(0, 20, e.livesShown));  // the frame was shown before Esc is acted on
+        EXPECT_TRUE(shows(LIVES_AT, lives_line(e.livesShown)));  // the frame was shown before Esc is acted on
         EXPECT_EQ(play.paused, e.paused);
         EXPECT_EQ(play.lost, e.lost);
         EXPECT_EQ(assets.menuContinue != nullptr, e.esc);

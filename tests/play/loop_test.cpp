@@ -2,7 +2,9 @@
 // finds when the loop hands back, and what Continue and New game resume.
 #include <gtest/gtest.h>
 
+#include "expected.h"
 #include "menu/menu.h"
+#include "menu_box.h"
 #include "play/balloon_field.h"
 #include "play/play_loop.h"
 #include "scores/points_screen.h"
@@ -17,14 +19,14 @@ protected:
     // The menu as start-up leaves it.
     void SetUp() override {
         start_headless_allegro();
-        screen = create_bitmap(800, 600);
+        screen = create_bitmap(expected::WINDOW_WIDTH, expected::WINDOW_HEIGHT);
         a.menuBackground = load_picture(path::MENU_BACKGROUND);
         a.menuContinue = load_picture(path::MENU_CONTINUE);
         a.menuNewGame = load_picture(path::MENU_NEW_GAME);
         a.menuExit = load_picture(path::MENU_EXIT);
         a.menuRecords = load_picture(path::MENU_RECORDS);
         a.music = load_tune(path::MENU_TUNE);
-        box = create_bitmap(800, 600);
+        create_box();
         mouse_b = 0;
         mouse_x = 790;
         mouse_y = 590;
@@ -33,19 +35,17 @@ protected:
     void TearDown() override {
         key[KEY_ESC] = 0;
         for (BITMAP** picture : {&a.menuBackground, &a.menuContinue, &a.menuNewGame, &a.menuExit,
-                                 &a.menuRecords, &a.mouseLayer, &a.sky, &box, &screen}) {
+                                 &a.menuRecords, &a.mouseLayer, &a.sky, &screen}) {
             release(*picture);
         }
+        release_box();
         release(a.music);
-        release(shot);
-        release(sucess);
+        release_effect_sounds();
     }
 
     // Enter on the given menu entry, with Esc held through the first frame.
     void enter(int selection) {
-        menu.selection = selection;
-        menu.boxTop = 190 + 90 * selection;
-        menu.boxBottom = menu.boxTop + 60;
+        select_entry(menu, selection);
         tuneCalls.clear();
         ASSERT_TRUE(play_loop(play, menu, a));
         // Menu tune stopped, play tune from its start, stopped, menu tune again.
@@ -68,13 +68,15 @@ protected:
         EXPECT_EQ(a.sky, nullptr);
         for (BITMAP* sprite : ballon) EXPECT_EQ(sprite, nullptr);
         EXPECT_NE(a.music, nullptr);
-        EXPECT_EQ(menu.selection, 1);
-        EXPECT_EQ(menu.boxTop, 280);
-        EXPECT_EQ(menu.boxBottom, 340);
-        // The box went to the screen around New game.
-        EXPECT_EQ(getpixel(screen, 250, 300), makecol(80, 80, 255));
-        EXPECT_EQ(getpixel(screen, 258, 300), makecol(80, 80, 255));
-        EXPECT_EQ(getpixel(screen, 100, 100), makecol(0, 0, 0));
+        EXPECT_EQ(menu.selection, expected::NEW_GAME);
+        EXPECT_EQ(menu.boxTop, expected::box_top(expected::NEW_GAME));
+        EXPECT_EQ(menu.boxBottom, expected::box_top(expected::NEW_GAME) + expected::BOX_HEIGHT);
+        // The box went to the screen around New game, its innermost outline too.
+        EXPECT_EQ(box_entry(screen), expected::NEW_GAME);
+        const int innermost = expected::BOX_LEFT + 2 * (expected::BOX_OUTLINES - 1);
+        EXPECT_EQ(getpixel(screen, innermost, expected::box_top(expected::NEW_GAME) + expected::BOX_HEIGHT / 2),
+                  makecol_of(expected::BOX_BLUE));
+        EXPECT_EQ(getpixel(screen, 100, 100), makecol_of(expected::BLACK));
     }
 
     PlayState play;
@@ -83,7 +85,7 @@ protected:
 };
 
 TEST_F(PlayLoop, EscPausesContinueResumesNewGameResets) {
-    enter(1);
+    enter(expected::NEW_GAME);
     expect_menu_restored();
     EXPECT_EQ(play.balloonY[0], 592);  // spawned, drawn once, risen once
     const int x = play.balloonX[0];
@@ -93,7 +95,7 @@ TEST_F(PlayLoop, EscPausesContinueResumesNewGameResets) {
     play.balloonCount = 3;
     play.balloonY[1] = 200;
     play.balloonY[2] = 100;
-    enter(0);
+    enter(expected::CONTINUE);
     expect_menu_restored();
     EXPECT_EQ(play.score, 120);
     EXPECT_EQ(play.lives, 3);
@@ -103,7 +105,7 @@ TEST_F(PlayLoop, EscPausesContinueResumesNewGameResets) {
     EXPECT_EQ(play.balloonY[1], 190);
     EXPECT_EQ(play.balloonY[2], 88);
 
-    enter(1);
+    enter(expected::NEW_GAME);
     expect_menu_restored();
     EXPECT_EQ(play.score, 0);
     EXPECT_EQ(play.lives, 5);
@@ -118,11 +120,11 @@ TEST_F(PlayLoop, LostGameEndsInAFreshMenu) {
         SCOPED_TRACE(esc ? "Esc held in the last frame" : "no Esc");
         play = PlayState{};
         play.paused = true;  // a game left earlier, continued now
-        menu.firstSelectable = 0;
+        menu.firstSelectable = expected::CONTINUE;
         play.lives = 1;
         play.balloonY[0] = -1;
         key[KEY_ESC] = esc;
-        menu.selection = 0;
+        select_entry(menu, expected::CONTINUE);
         tuneCalls.clear();
         messageTexts.clear();
         ASSERT_TRUE(play_loop(play, menu, a));
@@ -134,8 +136,8 @@ TEST_F(PlayLoop, LostGameEndsInAFreshMenu) {
         EXPECT_EQ(play.lives, 5);
         EXPECT_EQ(play.balloonCount, 1);
         EXPECT_EQ(play.slot, 0);
-        EXPECT_EQ(menu.firstSelectable, 1);
-        EXPECT_EQ(menu.selection, 1);
+        EXPECT_EQ(menu.firstSelectable, expected::NEW_GAME);
+        EXPECT_EQ(menu.selection, expected::NEW_GAME);
         for (BITMAP* picture : number) EXPECT_EQ(picture, nullptr);
         EXPECT_EQ(tela, nullptr);
         EXPECT_EQ(frase_1, nullptr);

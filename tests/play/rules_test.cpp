@@ -17,8 +17,7 @@ class HitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         start_headless_allegro();
-        release(shot);
-        release(sucess);
+        release_effect_sounds();
         sampleCalls.clear();
         mouse_b = 0;
     }
@@ -161,8 +160,7 @@ TEST_P(MissingEffect, ReturnsTwoAndTouchesNothing) {
     EXPECT_EQ(slot, 3);
     EXPECT_FALSE(soundsReady);
     EXPECT_TRUE(sampleCalls.empty());
-    release(shot);
-    release(sucess);
+    release_effect_sounds();
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherFile, MissingEffect, ::testing::Values("Blow4.wav", "item1.wav"));
@@ -265,7 +263,7 @@ TEST(load, GivesEverySlotItsOwnCopyOfItsColour) {
     }
     EXPECT_NE(getpixel(ballon[0], ballon[0]->w / 2, ballon[0]->h / 3),
               getpixel(ballon[1], ballon[1]->w / 2, ballon[1]->h / 3));
-    for (BITMAP*& sprite : ballon) release(sprite);
+    release_balloons();
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 #include "seams.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-
 #include "scores/enter_key.h"
 
 std::vector<SampleCall> sampleCalls;
 std::vector<TuneCall> tuneCalls;
-std::vector<std::string> messageTexts;
 
 // Replaces Allegro's own for every caller in this executable.
 int play_sample(const SAMPLE* spl, int vol, int pan, int freq, int loop) {
@@ -25,13 +20,3 @@ void stop_midi() { tuneCalls.push_back({nullptr, 0}); }
 
 // The score screens' wait for Enter: nobody presses it here.
 void wait_for_enter() {}
-
-void allegro_message(const char* format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    messageTexts.emplace_back(text);
-}
-

@@ -1,13 +1,14 @@
 // What the play code asked of the library, recorded by link seams, and the
-// library brought up without a display.
+// library brought up without a display. Messages and the key buffer go to
+// the shared stand-ins (stand_ins.h).
 #pragma once
 
 #include <allegro.h>
 
-#include "headless.h"
-
-#include <string>
 #include <vector>
+
+#include "headless.h"
+#include "stand_ins.h"
 
 struct SampleCall {
     const SAMPLE* sample;
@@ -21,5 +22,3 @@ struct TuneCall {
 
 extern std::vector<SampleCall> sampleCalls;
 extern std::vector<TuneCall> tuneCalls;  // without a timer the real player would hang
-extern std::vector<std::string> messageTexts;
-

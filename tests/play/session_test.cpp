@@ -9,7 +9,7 @@
 // look at the screen and set key[].
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -17,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "harness.h"
+#include "menu_box.h"
 #include "resource_count.h"
 #include "screen_text.h"
 #include "seams.h"
 #include "shell/lifecycle.h"
+#include "tables.h"
 
 int run_game();  // the game's main
 
@@ -40,28 +43,14 @@ struct Step {
 };
 
 int deinitCalls = 0;
-std::deque<int> keyBuffer;
 
-bool same(int pixel, int r, int g, int b) { return getr(pixel) == r && getg(pixel) == g && getb(pixel) == b; }
-
-bool in_play() { return read_text(screen, 0, 10, 8, 10, makecol(180, 0, 0)) == "PONTUCAO: "; }
-
-// The entry the selection box stands at, read at its two outer left outlines
-// halfway down (190 + 90 s + 30); -1 unless the box is at exactly one entry.
-int box_shown() {
-    int found = -1;
-    for (int s = 0; s < 4; ++s) {
-        const int middle = 220 + 90 * s;
-        if (same(getpixel(screen, 250, middle), 80, 80, 255) &&
-            same(getpixel(screen, 252, middle), 80, 80, 255)) {
-            if (found >= 0) return -1;
-            found = s;
-        }
-    }
-    return found;
+bool in_play() {
+    const int length = static_cast<int>(std::strlen(expected::SCORE_LABEL));
+    return read_text(ink_of(screen, expected::HUD_RED), expected::SCORE_AT.x, expected::SCORE_AT.y,
+                     expected::FONT_CELL, length) == expected::SCORE_LABEL;
 }
 
-bool menu_at(const Pause& p, int selection) { return p.ms == 50 && !in_play() && box_shown() == selection; }
+bool menu_at(const Pause& p, int selection) { return p.ms == 50 && !in_play() && box_entry(screen) == selection; }
 
 // Exactly these of the keys the session uses are down.
 void hold(std::initializer_list<int> keys) {
@@ -69,7 +58,7 @@ void hold(std::initializer_list<int> keys) {
     for (int k : keys) key[k] = 1;
 }
 
-void type(int scancode, int character) { keyBuffer.push_back(scancode << 8 | character); }
+void type(int scancode, int character) { buffer_key(scancode << 8 | character); }
 
 class Player {
 public:
@@ -109,11 +98,6 @@ struct WorkingDirectory {
     std::filesystem::path before;
 };
 
-// Its lowest score is below 0: a game lost without a hit enters the table.
-const char kLowTable[] =
-    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
-    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......-10\n";
-
 // Menu, New game, Esc, Continue, the game lost with nobody shooting, the points
 // screen, a name typed into the table, Records from the menu, and Exit.
 std::vector<Step> whole_session() {
@@ -147,7 +131,7 @@ std::vector<Step> whole_session() {
 
 TEST(Session, EverythingLoadedIsReleasedByExit) {
     e2e::GameDir dir;
-    dir.write("docs/Register_File.dat", kLowTable);
+    dir.write("docs/Register_File.dat", tables::kLow);  // a game lost without a hit enters it
     const WorkingDirectory inCopy(dir.root());
     start_headless_allegro();
     screen = create_bitmap_ex(32, 800, 600);
@@ -156,6 +140,8 @@ TEST(Session, EverythingLoadedIsReleasedByExit) {
     mouse_b = 0;
     Player script(whole_session());
     player = &script;
+    // The name entry asks for a key: a pause of the game like any other.
+    onEmptyBuffer = [] { paused({-1}); };
     resources::reset();
 
     int status = -1;
@@ -165,11 +151,13 @@ TEST(Session, EverythingLoadedIsReleasedByExit) {
         ADD_FAILURE() << e.what();
     }
     player = nullptr;
+    const std::vector<std::string> messages = messageTexts;
+    reset_stand_ins();
 
     EXPECT_TRUE(script.done()) << "the session ended while waiting for " << script.awaiting();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(deinitCalls, 1);
-    EXPECT_EQ(messageTexts, std::vector<std::string>{});
+    EXPECT_EQ(messages, std::vector<std::string>{});
     EXPECT_EQ(resources::describe(resources::held()), "") << "still held at Exit";
     EXPECT_EQ(resources::faults(), std::vector<std::string>{});
 
@@ -187,7 +175,7 @@ TEST(Session, EverythingLoadedIsReleasedByExit) {
 
 }  // namespace
 
-// --- link seams: the library's start and end, its pauses and its key buffer
+// --- link seams: the library's start and end, and its pauses
 
 bool init() {
     start_headless_allegro();
@@ -197,17 +185,3 @@ bool init() {
 void deinit() { ++deinitCalls; }
 
 void rest(unsigned int ms) { paused({static_cast<int>(ms)}); }
-
-int keypressed() {
-    if (keyBuffer.empty()) paused({-1});
-    return !keyBuffer.empty();
-}
-
-int readkey() {
-    if (keyBuffer.empty()) return 0;
-    const int code = keyBuffer.front();
-    keyBuffer.pop_front();
-    return code;
-}
-
-void clear_keybuf() { keyBuffer.clear(); }

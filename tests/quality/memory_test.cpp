@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "expected.h"
 #include "harness.h"
 #include "session.h"
 
@@ -24,7 +25,7 @@ TEST(Memory, TenGamesInARowKeepTheResidentMemory) {
     e2e::Session& game = played.game;
     quality::Driver& driver = played.driver;
     ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
-    driver.wait_for_menu(1);
+    driver.wait_for_menu(expected::NEW_GAME);
     long first = -1;
     for (int played = 1; played <= 10 && !HasFatalFailure(); ++played) {
         driver.lost_game(200, std::string(1, static_cast<char>('a' + played - 1)));

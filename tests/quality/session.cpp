@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "expected.h"
 #include "headless.h"
+#include "window.h"
 
 namespace quality {
 
@@ -16,49 +18,34 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const e2e::Rgb kBoxBlue{80, 80, 255};
-const e2e::Rgb kPointsRed{255, 0, 0};
-const e2e::Rgb kGrey{220, 220, 220};
-const e2e::Rgb kYellow{220, 220, 0};
+bool box_at(const e2e::Image& image, int selection) { return box_entry(image) == selection; }
 
-int box_top(int selection) { return 190 + 90 * selection; }
-
-// The selection box's two outer left outlines, where the background's
-// see-through panel shows them, at this entry and at no other.
-bool box_at(const e2e::Image& image, int selection) {
-    for (int other = 0; other < 4; ++other) {
-        const int middle = box_top(other) + 30;
-        const bool here = image.at(250, middle) == kBoxBlue && image.at(252, middle) == kBoxBlue;
-        if (here != (other == selection)) return false;
-    }
-    return true;
-}
-
-// The entry the box stands at, -1 when there is no box.
-int selection_shown(const e2e::Image& image) {
-    for (int s = 0; s < 4; ++s) {
-        if (box_at(image, s)) return s;
-    }
-    return -1;
-}
-
-// Pixels of `colour` in the text row at (x, y), `width` wide.
-int ink(const e2e::Image& image, e2e::Rgb colour, int x, int y, int width) {
+// Pixels of `colour` in the text row at `at`, `width` wide.
+int ink(const e2e::Image& image, expected::Colour colour, expected::Point at, int width) {
     int count = 0;
-    for (int row = y; row < y + 8; ++row) {
-        for (int column = x; column < x + width; ++column) count += image.at(column, row) == colour;
+    for (int row = at.y; row < at.y + expected::FONT_CELL; ++row) {
+        for (int column = at.x; column < at.x + width; ++column) count += image.at(column, row) == colour;
     }
     return count;
 }
 
-// "pressione enter para continuar..." is 33 characters: 264 pixels wide.
-bool points_prompt(const e2e::Image& image) { return ink(image, kPointsRed, 50, 550, 264) > 40; }
-bool records_prompt(const e2e::Image& image) { return ink(image, kGrey, 230, 550, 264) > 40; }
+// Enough of the prompt's ink along its width: the pace is too quick to wait
+// for every character.
+bool prompt_at(const e2e::Image& image, expected::Point at, expected::Colour colour) {
+    const int width = expected::FONT_CELL * static_cast<int>(sizeof expected::PROMPT - 1);
+    return ink(image, colour, at, width) > 40;
+}
+bool points_prompt(const e2e::Image& image) {
+    return prompt_at(image, expected::POINTS_PROMPT_AT, expected::POINTS_RED);
+}
+bool records_prompt(const e2e::Image& image) {
+    return prompt_at(image, expected::RECORDS_PROMPT_AT, expected::GREY);
+}
 
 // Some table row in yellow: the entry just made.
 bool yellow_row(const e2e::Image& image) {
     for (int row = 0; row < 10; ++row) {
-        if (ink(image, kYellow, 230, 200 + 20 * row, 100) > 10) return true;
+        if (ink(image, expected::YELLOW, {expected::ROW_NAME_X, expected::row_y(row)}, 100) > 10) return true;
     }
     return false;
 }
@@ -143,7 +130,7 @@ void Driver::wait_for_menu(int selection) {
 
 // One entry at a time, each press until the box has moved.
 void Driver::menu_to(int selection) {
-    for (int at = selection_shown(game_.capture()); at != selection; at = selection_shown(game_.capture())) {
+    for (int at = box_entry(game_.capture()); at != selection; at = box_entry(game_.capture())) {
         ASSERT_GE(at, 0) << "no selection box in the menu";
         const int next = at < selection ? at + 1 : at - 1;
         ASSERT_TRUE(game_.pressUntil(
@@ -231,16 +218,17 @@ void Driver::finish_lost_game(const std::string& name) {
     // A score that no longer enters the table goes back to the menu by itself.
     const e2e::Image next = see(
         [&](const e2e::Image& i) {
-            return shows(i, nameEntry_, records_) || (shows(i, menu_) && box_at(i, 1));
+            return shows(i, nameEntry_, records_) || (shows(i, menu_) && box_at(i, expected::NEW_GAME));
         },
         10000, "the name entry, or the menu, after the points screen");
     if (next.empty()) return;
     if (!shows(next, nameEntry_, records_)) return;
     type_name(name);
     if (testing::Test::HasFailure()) return;
-    // The echo of the last character typed, at 270 + 10 i, y 330.
-    const int last = 270 + 10 * (static_cast<int>(name.size()) - 1);
-    if (see([&](const e2e::Image& i) { return ink(i, kGrey, last, 330, 8) > 0; }, 5000,
+    // The echo of the last character typed.
+    const expected::Point last = {
+        expected::ECHO_AT.x + expected::CHARACTER_STEP * (static_cast<int>(name.size()) - 1), expected::ECHO_AT.y};
+    if (see([&](const e2e::Image& i) { return ink(i, expected::GREY, last, expected::FONT_CELL) > 0; }, 5000,
             "the echo of the typed name")
             .empty())
         return;
@@ -259,12 +247,12 @@ void Driver::steps(std::initializer_list<std::function<void()>> all) {
 
 void Driver::lost_game(int score, const std::string& name) {
     steps({[&] { start_from_menu(); }, [&] { shoot_until(score); }, [&] { finish_lost_game(name); },
-           [&] { wait_for_menu(1); }});
+           [&] { wait_for_menu(expected::NEW_GAME); }});
 }
 
 void Driver::whole_session(const std::string& name) {
     int paused = -1;
-    steps({[&] { wait_for_menu(1); },
+    steps({[&] { wait_for_menu(expected::NEW_GAME); },
            [&] { mark("start-up"); },
            [&] { start_from_menu(); },
            [&] { mark("New game"); },
@@ -273,18 +261,18 @@ void Driver::whole_session(const std::string& name) {
                // The button is up: the score stays as it is until Continue.
                paused = FieldReader::hud(game_.capture()).score;
                EXPECT_TRUE(game_.pressUntil(
-                   XK_Escape, [&] { return shows(game_.capture(), menu_) && box_at(game_.capture(), 1); },
+                   XK_Escape, [&] { return shows(game_.capture(), menu_) && box_at(game_.capture(), expected::NEW_GAME); },
                    pace_.wait(5000)))
                    << "Esc did not leave the game";
            },
            [&] { mark("Esc"); },
-           [&] { menu_to(0); },
+           [&] { menu_to(expected::CONTINUE); },
            [&] { EXPECT_EQ(start_from_menu(), paused) << "Continue did not resume the paused game"; },
            [&] { mark("Continue"); },
            [&] { finish_lost_game(name); },
-           [&] { wait_for_menu(1); },
+           [&] { wait_for_menu(expected::NEW_GAME); },
            [&] { mark("the menu after the lost game"); },
-           [&] { menu_to(2); },
+           [&] { menu_to(expected::RECORDS); },
            [&] {
                EXPECT_TRUE(game_.pressUntil(
                    XK_Return, [&] { return shows(game_.capture(), records_, nameEntry_); }, pace_.wait(5000)))
@@ -292,9 +280,9 @@ void Driver::whole_session(const std::string& name) {
            },
            [&] { mark("Records"); },
            [&] { dismiss_records(); },
-           [&] { wait_for_menu(2); },
+           [&] { wait_for_menu(expected::RECORDS); },
            [&] { mark("the menu after Records"); },
-           [&] { menu_to(3); },
+           [&] { menu_to(expected::EXIT); },
            [&] {
                EXPECT_TRUE(game_.pressUntil(
                    XK_Return, [&] { return !game_.hasWindow(); }, pace_.wait(10000)))

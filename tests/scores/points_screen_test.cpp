@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "scratch.h"
 #include "screen_text.h"
 #include "seams.h"
@@ -13,13 +14,11 @@
 
 namespace {
 
-const int kMarker[3] = {1, 2, 3};  // what the screen showed before the call
+using expected::CAPTION_1_AT;
+using expected::DIGIT_AT;
+using expected::DIGIT_COLUMN;
 
-// The top-left corner of digit d's picture in column 0.
-const struct {
-    int x, y;
-} kDigitAt[10] = {{305, 252}, {305, 250}, {305, 251}, {307, 252}, {307, 252},
-                  {308, 252}, {306, 250}, {305, 250}, {303, 252}, {305, 252}};
+const int kMarker[3] = {1, 2, 3};  // what the screen showed before the call
 
 bool is(BITMAP* picture, int x, int y, int c) {
     const int p = getpixel(picture, x, y);
@@ -58,11 +57,14 @@ TEST_F(PointsScreen, PauseThenSoundThenScoreThenWait) {
     EXPECT_EQ(sampleArgs, (std::vector<int>{255, 255, 1000, 0}));
     ASSERT_TRUE(paused);
     EXPECT_TRUE(is(paused, 0, 0, colour(kPointsBackground)));
-    EXPECT_TRUE(is(paused, 100, 245, colour(kCaption1)));
-    EXPECT_TRUE(is(paused, 139, 264, colour(kCaption1)));
-    EXPECT_TRUE(is(paused, 305, 252, colour(kPointsBackground))) << "no digit before the pause ends";
+    EXPECT_TRUE(is(paused, CAPTION_1_AT.x, CAPTION_1_AT.y, colour(kCaption1)));
+    EXPECT_TRUE(is(paused, CAPTION_1_AT.x + 39, CAPTION_1_AT.y + 19, colour(kCaption1)));
+    EXPECT_TRUE(is(paused, DIGIT_AT[0].x, DIGIT_AT[0].y, colour(kPointsBackground)))
+        << "no digit before the pause ends";
     ASSERT_TRUE(shown);
-    EXPECT_EQ(read_text(shown, 50, 550, 8, 33, makecol(255, 0, 0)), "pressione enter para continuar...");
+    EXPECT_EQ(read_text(ink_of(shown, expected::POINTS_RED), expected::POINTS_PROMPT_AT.x,
+                        expected::POINTS_PROMPT_AT.y, expected::FONT_CELL, 33),
+              expected::PROMPT);
 }
 
 TEST_F(PointsScreen, DigitsLeftAlignedAtTheirOwnOffsets) {
@@ -77,13 +79,13 @@ TEST_F(PointsScreen, DigitsLeftAlignedAtTheirOwnOffsets) {
         const std::string digits = c.digits;
         for (std::size_t k = 0; k < digits.size(); ++k) {
             const int d = digits[k] - '0';
-            const int x = 22 * static_cast<int>(k) + kDigitAt[d].x, y = kDigitAt[d].y;
+            const int x = DIGIT_COLUMN * static_cast<int>(k) + DIGIT_AT[d].x, y = DIGIT_AT[d].y;
             EXPECT_TRUE(is(shown, x, y, digit_colour(d))) << "column " << k;
             EXPECT_FALSE(is(shown, x - 1, y, digit_colour(d))) << "column " << k;
             EXPECT_FALSE(is(shown, x, y - 1, digit_colour(d))) << "column " << k;
         }
         if (digits.size() < 10) {
-            const int next = 22 * static_cast<int>(digits.size()) + 303;
+            const int next = DIGIT_COLUMN * static_cast<int>(digits.size()) + 303;  // the leftmost digit's x
             for (int d = 0; d < 10; ++d) {
                 EXPECT_FALSE(has_colour(shown, next, 250, 18, kDigitHeight + 2, digit_colour(d)))
                     << "nothing after the last digit";
@@ -124,7 +126,7 @@ TEST_P(PointsScreenMissing, ShowsItsMessageBeforeDrawingAnything) {
     run(120);
     EXPECT_EQ(messageTexts, std::vector<std::string>{message_text(GetParam().message)});
     EXPECT_EQ(events, std::vector<std::string>{"message"}) << "no pause, no sound, no wait";
-    EXPECT_TRUE(is(screen, 305, 252, colour(kMarker)));
+    EXPECT_TRUE(is(screen, DIGIT_AT[0].x, DIGIT_AT[0].y, colour(kMarker)));
     EXPECT_TRUE(is(screen, 0, 0, colour(kMarker)));
     EXPECT_EQ(live.size(), static_cast<std::size_t>(GetParam().picturesLoaded));
     release_points_pictures();

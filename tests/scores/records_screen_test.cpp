@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
 #include "scores/high_score_file.h"
 #include "scratch.h"
 #include "screen_text.h"
@@ -21,8 +22,16 @@ namespace {
 const int kMarker[3] = {1, 2, 3};  // what the screen showed before the call
 const char kFile[] = "docs/Register_File.dat";
 
-int grey() { return makecol(220, 220, 220); }
-int yellow() { return makecol(220, 220, 0); }
+using expected::row_y;
+
+int grey() { return makecol_of(expected::GREY); }
+int yellow() { return makecol_of(expected::YELLOW); }
+
+// The last line of the screen, `count` characters.
+std::string last_line(BITMAP* picture, int count) {
+    return read_text(ink_of(picture, expected::GREY), expected::RECORDS_PROMPT_AT.x, expected::RECORDS_PROMPT_AT.y,
+                     expected::FONT_CELL, count);
+}
 
 bool is(BITMAP* picture, int x, int y, int c) {
     const int p = getpixel(picture, x, y);
@@ -53,7 +62,8 @@ protected:
     }
     // Name and score of the row at y, in the colour c.
     std::string row(int y, int c) const {
-        return read_text(shown, 230, y, 10, 10, c) + "|" + read_text(shown, 330, y, 8, 16, c);
+        return read_text(shown, expected::ROW_NAME_X, y, expected::CHARACTER_STEP, 10, c) + "|" +
+               read_text(shown, expected::ROW_SCORE_X, y, expected::FONT_CELL, 16, c);
     }
     int rests_of(unsigned ms) const {
         return static_cast<int>(std::count(events.begin(), events.end(), "rest " + std::to_string(ms)));
@@ -66,12 +76,12 @@ protected:
 TEST_F(RecordsScreen, ViewModeShowsTheStoredTableOneRowDownInGrey) {
     run(99999, true);  // the score is not used
     ASSERT_TRUE(shown);
-    EXPECT_FALSE(has_colour(shown, 230, 200, 300, 8, grey())) << "the row at y = 200 stays empty";
-    EXPECT_EQ(row(220, grey()), "APPLE.....|............900 ");
-    EXPECT_EQ(row(300, grey()), "ELDER.....|............450 ");
-    EXPECT_EQ(row(400, grey()), "MANGO.....|............50  ");
+    EXPECT_FALSE(has_colour(shown, expected::ROW_NAME_X, row_y(0), 300, 8, grey())) << "row 0 stays empty";
+    EXPECT_EQ(row(row_y(1), grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(row_y(5), grey()), "ELDER.....|............450 ");
+    EXPECT_EQ(row(row_y(10), grey()), "MANGO.....|............50  ");
     EXPECT_FALSE(has_colour(shown, 0, 0, 800, 600, yellow()));
-    EXPECT_EQ(read_text(shown, 230, 550, 8, 33, grey()), "pressione enter para continuar...");
+    EXPECT_EQ(last_line(shown, 33), expected::PROMPT);
     EXPECT_TRUE(is(shown, 700, 100, colour(kRecordsBackground)));
     EXPECT_EQ(dir.read(kFile), kFruitTable) << "view mode never writes";
     EXPECT_EQ(rests_of(200), 100) << "200 ms after each of the 100 name characters";
@@ -93,13 +103,13 @@ TEST_F(RecordsScreen, EntryModeWritesTheNameAndShowsItInYellowAtItsRow) {
         "pear......450\nFIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n";
     EXPECT_EQ(dir.read(kFile), written);
     EXPECT_EQ(fileAtFirstRow, written) << "the file is written before the table is drawn";
-    EXPECT_EQ(row(200, grey()), "APPLE.....|............900 ");
-    EXPECT_EQ(row(280, grey()), "ELDER.....|............450 ");
-    EXPECT_EQ(row(300, yellow()), "pear......|............450 ");
-    EXPECT_FALSE(has_colour(shown, 230, 300, 300, 8, grey()));
-    EXPECT_EQ(row(320, grey()), "FIG.......|............300 ");
-    EXPECT_EQ(row(380, grey()), "LIME......|............100 ");
-    EXPECT_FALSE(has_colour(shown, 230, 400, 300, 8, grey())) << "the old tenth entry is gone";
+    EXPECT_EQ(row(row_y(0), grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(row_y(4), grey()), "ELDER.....|............450 ");
+    EXPECT_EQ(row(row_y(5), yellow()), "pear......|............450 ");
+    EXPECT_FALSE(has_colour(shown, expected::ROW_NAME_X, row_y(5), 300, 8, grey()));
+    EXPECT_EQ(row(row_y(6), grey()), "FIG.......|............300 ");
+    EXPECT_EQ(row(row_y(9), grey()), "LIME......|............100 ");
+    EXPECT_FALSE(has_colour(shown, expected::ROW_NAME_X, row_y(10), 300, 8, grey())) << "the old tenth entry is gone";
     EXPECT_EQ(std::count(events.begin(), events.end(), "rest 50"), 1);
     EXPECT_EQ(rests_of(200), 100);
     EXPECT_TRUE(live.empty());
@@ -109,31 +119,28 @@ TEST_F(RecordsScreen, ANewBestScoreTakesRowZero) {
     script = typing("ana");
     run(1000, false);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(row(200, yellow()), "ana.......|............1000");
-    EXPECT_EQ(row(220, grey()), "APPLE.....|............900 ");
-    EXPECT_EQ(row(380, grey()), "LIME......|............100 ");
+    EXPECT_EQ(row(row_y(0), yellow()), "ana.......|............1000");
+    EXPECT_EQ(row(row_y(1), grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(row_y(9), grey()), "LIME......|............100 ");
 }
 
 TEST_F(RecordsScreen, EnterStillHeldAtTheFirstKeyGivesTenFullStops) {
     script = {kEnter};
     run(451, false);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(row(260, yellow()), "..........|............451 ");
+    EXPECT_EQ(row(row_y(3), yellow()), "..........|............451 ");
     EXPECT_NE(dir.read(kFile).find("CHERRY....600\n..........451\nDATE"), std::string::npos);
 }
 
 TEST_F(RecordsScreen, AScoreThatDoesNotQualifyShowsTheNoticeOnly) {
     run(50, false);  // equal to the tenth entry
     EXPECT_EQ(events, std::vector<std::string>{"rest 800"});
-    EXPECT_EQ(read_text(screen, 230, 550, 8, 35, grey()), "Voce nao entrou para os recordes!!!");
+    EXPECT_EQ(last_line(screen, 35), expected::NOTICE);
     EXPECT_TRUE(is(screen, 700, 100, colour(kRecordsBackground))) << "left on the records background";
-    EXPECT_FALSE(has_colour(screen, 230, 200, 300, 220, grey())) << "no table";
+    EXPECT_FALSE(has_colour(screen, expected::ROW_NAME_X, row_y(0), 300, 220, grey())) << "no table";
     EXPECT_EQ(dir.read(kFile), kFruitTable);
     EXPECT_TRUE(live.empty());
 }
-
-const char kNotSaved[] =
-    "   Ocorreu um erro ao gravar os Recordes!\n\n O novo recorde nao foi salvo em \"docs\\Register_File.dat\".";
 
 TEST_F(RecordsScreen, ARecordNotKeptIsToldOnceBeforeTheTableAndStillShown) {
     script = typing("pear");
@@ -144,12 +151,12 @@ TEST_F(RecordsScreen, ARecordNotKeptIsToldOnceBeforeTheTableAndStillShown) {
     run(450, false);
     arm_faults({});
     ASSERT_TRUE(shown);
-    EXPECT_EQ(messageTexts, std::vector<std::string>{kNotSaved});
+    EXPECT_EQ(messageTexts, std::vector<std::string>{message_text(MSG_RECORD_NOT_SAVED)});
     const auto message = std::find(events.begin(), events.end(), "message");
     EXPECT_LT(message - events.begin(), std::find(events.begin(), events.end(), "rest 200") - events.begin())
         << "the message comes before the table is drawn";
-    EXPECT_EQ(row(300, yellow()), "pear......|............450 ");
-    EXPECT_EQ(row(380, grey()), "LIME......|............100 ");
+    EXPECT_EQ(row(row_y(5), yellow()), "pear......|............450 ");
+    EXPECT_EQ(row(row_y(9), grey()), "LIME......|............100 ");
     EXPECT_EQ(dir.read(kFile), kFruitTable);
     EXPECT_EQ(events.back(), "wait");
 }
@@ -174,10 +181,10 @@ TEST_F(RecordsScreen, AnotherGamesRecordSavedDuringTheEntryIsShownWithThisOne) {
     EXPECT_EQ(dir.read(kFile),
               "APPLE.....900\nBANANA....750\nCHERRY....600\nOTHER.....460\nDATE......450\n"
               "ELDER.....450\npear......450\nFIG.......300\nGRAPE.....200\nKIWI......150\n");
-    EXPECT_EQ(row(260, grey()), "OTHER.....|............460 ");
-    EXPECT_EQ(row(320, yellow()), "pear......|............450 ") << "the new entry where it was written";
-    EXPECT_FALSE(has_colour(shown, 230, 300, 300, 8, yellow()));
-    EXPECT_EQ(row(380, grey()), "KIWI......|............150 ");
+    EXPECT_EQ(row(row_y(3), grey()), "OTHER.....|............460 ");
+    EXPECT_EQ(row(row_y(6), yellow()), "pear......|............450 ") << "the new entry where it was written";
+    EXPECT_FALSE(has_colour(shown, expected::ROW_NAME_X, row_y(5), 300, 8, yellow()));
+    EXPECT_EQ(row(row_y(9), grey()), "KIWI......|............150 ");
     EXPECT_TRUE(messageTexts.empty());
 }
 
@@ -189,10 +196,10 @@ TEST_F(RecordsScreen, AScoreBeatenDuringTheEntryShowsTheTableAsItStands) {
     };
     run(450, false);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(row(200, grey()), "BEST......|............2000");
-    EXPECT_EQ(row(300, grey()), "BEST......|............2000");
-    EXPECT_EQ(row(320, grey()), "APPLE.....|............900 ");
-    EXPECT_EQ(row(380, grey()), "DATE......|............450 ");
+    EXPECT_EQ(row(row_y(0), grey()), "BEST......|............2000");
+    EXPECT_EQ(row(row_y(5), grey()), "BEST......|............2000");
+    EXPECT_EQ(row(row_y(6), grey()), "APPLE.....|............900 ");
+    EXPECT_EQ(row(row_y(9), grey()), "DATE......|............450 ");
     EXPECT_FALSE(has_colour(shown, 0, 0, 800, 600, yellow())) << "no new entry";
     EXPECT_TRUE(messageTexts.empty()) << "nothing failed";
     EXPECT_EQ(dir.read(kFile).find("pear"), std::string::npos);

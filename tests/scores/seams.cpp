@@ -7,18 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <deque>
 
 #include "scores/enter_key.h"
 
 std::vector<std::string> events;
-std::vector<std::string> messageTexts;
 int sampleCount = 0;
 std::vector<int> sampleArgs;
-std::set<const void*> live;
 std::function<void()> onWait;
 std::function<void(unsigned)> onRest;
 std::vector<Press> script;
@@ -31,7 +25,6 @@ namespace {
 Faults faults;
 int writeCalls = 0, fsyncCalls = 0, renameCalls = 0, fallocateCalls = 0;
 std::size_t nextPress = 0;
-std::deque<int> keyBuffer;
 
 // The library's or the C library's own definition of a function replaced here.
 template <typename F>
@@ -50,9 +43,19 @@ bool fails(int& calls, int failingCall) {
 void deliver(const Press& press) {
     key[KEY_SPACE] = key[KEY_BACKSPACE] = key[KEY_ENTER] = 0;
     for (int k : press.held) key[k] = 1;
-    for (int code : press.buffered) keyBuffer.push_back(code);
+    for (int code : press.buffered) buffer_key(code);
     samplesAtPress.push_back(sampleCount);
     screenAtPress.push_back(copy_screen());
+}
+
+// The name entry found the buffer empty: the script's next press.
+void deliver_next() {
+    if (nextPress < script.size()) {
+        deliver(script[nextPress++]);
+    } else {
+        scriptOverrun = true;
+        deliver({{KEY_ENTER}, {(KEY_ENTER << 8) | 13}});
+    }
 }
 
 }  // namespace
@@ -64,10 +67,8 @@ void arm_faults(const Faults& f) {
 
 void reset_seams() {
     events.clear();
-    messageTexts.clear();
     sampleCount = 0;
     sampleArgs.clear();
-    live.clear();
     onWait = nullptr;
     onRest = nullptr;
     script.clear();
@@ -76,9 +77,12 @@ void reset_seams() {
     for (BITMAP* shot : screenAtPress) destroy_bitmap(shot);
     screenAtPress.clear();
     nextPress = 0;
-    keyBuffer.clear();
     arm_faults({});
     key[KEY_SPACE] = key[KEY_BACKSPACE] = key[KEY_ENTER] = 0;
+    reset_stand_ins();
+    onMessage = [] { events.push_back("message"); };
+    onEmptyBuffer = deliver_next;
+    resources::reset();
 }
 
 void start_allegro() {
@@ -88,6 +92,7 @@ void start_allegro() {
 
 BITMAP* copy_screen() {
     BITMAP* shot = create_bitmap_ex(32, 800, 600);
+    resources::ignore(shot);
     blit(screen, shot, 0, 0, 0, 0, 800, 600);
     return shot;
 }
@@ -101,71 +106,9 @@ int play_sample(const SAMPLE*, int vol, int pan, int freq, int loop) {
     return 0;
 }
 
-void allegro_message(const char* format, ...) {
-    char text[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    messageTexts.emplace_back(text);
-    events.push_back("message");
-}
-
 void rest(unsigned int ms) {
     events.push_back("rest " + std::to_string(ms));
     if (onRest) onRest(ms);
-}
-
-int keypressed() {
-    if (keyBuffer.empty()) {
-        if (nextPress < script.size()) {
-            deliver(script[nextPress++]);
-        } else {
-            scriptOverrun = true;
-            deliver({{KEY_ENTER}, {(KEY_ENTER << 8) | 13}});
-        }
-    }
-    return !keyBuffer.empty();
-}
-
-int readkey() {
-    if (keyBuffer.empty()) return 0;
-    const int code = keyBuffer.front();
-    keyBuffer.pop_front();
-    return code;
-}
-
-void clear_keybuf() { keyBuffer.clear(); }
-
-BITMAP* load_bitmap(const char* filename, RGB* pal) {
-    BITMAP* picture = real<BITMAP* (*)(const char*, RGB*)>("load_bitmap")(filename, pal);
-    if (picture) live.insert(picture);
-    return picture;
-}
-
-// A new picture's pixels are unset: make them visibly so.
-BITMAP* create_bitmap(int width, int height) {
-    BITMAP* picture = real<BITMAP* (*)(int, int)>("create_bitmap")(width, height);
-    if (!picture) return nullptr;
-    clear_to_color(picture, makecol(77, 66, 55));
-    live.insert(picture);
-    return picture;
-}
-
-void destroy_bitmap(BITMAP* picture) {
-    live.erase(picture);
-    real<void (*)(BITMAP*)>("destroy_bitmap")(picture);
-}
-
-SAMPLE* load_wav(const char* filename) {
-    SAMPLE* sound = real<SAMPLE* (*)(const char*)>("load_wav")(filename);
-    if (sound) live.insert(sound);
-    return sound;
-}
-
-void destroy_sample(SAMPLE* sound) {
-    live.erase(sound);
-    real<void (*)(SAMPLE*)>("destroy_sample")(sound);
 }
 
 // --- the game's own Enter wait: the test sees the screen, then Enter is up

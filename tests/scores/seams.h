@@ -1,23 +1,33 @@
 // What the score code asked of the library and the file system, recorded by
 // link seams that replace the real functions in this executable, and the
-// faults a test can make those calls meet.
+// faults a test can make those calls meet. Message boxes and the key buffer go
+// to the shared stand-ins (stand_ins.h), and what is loaded and released to
+// the shared count (resource_count.h).
 #pragma once
 
 #include <allegro.h>
 
+#include <cstddef>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "resource_count.h"
+#include "stand_ins.h"
 
 // The order of the calls that shape what the player sees and hears.
 // "rest 200", "sample", "message", "wait" (the Enter wait), ...
 extern std::vector<std::string> events;
-extern std::vector<std::string> messageTexts;
 extern int sampleCount;              // play_sample calls
 extern std::vector<int> sampleArgs;  // volume, pan, frequency, loop of the last call
-// Pictures and sounds the code under test loaded or made and has not released.
-extern std::set<const void*> live;
+
+// Pictures and sounds the code under test loaded or made and has not
+// released since the last reset_seams().
+struct HeldNow {
+    std::size_t size() const { return resources::held().size(); }
+    bool empty() const { return size() == 0; }
+};
+inline constexpr HeldNow live{};
 
 // Called by the Enter wait seam, with the screen as the player sees it then.
 extern std::function<void()> onWait;
@@ -58,5 +68,5 @@ void reset_seams();
 // bitmap; once per process.
 void start_allegro();
 
-// A copy of the screen that the tracking does not see.
+// A copy of the screen, which the count of held pictures leaves out.
 BITMAP* copy_screen();

@@ -1,11 +1,14 @@
 // Every message the game can show and every file name it opens, written out
 // here character for character: blanks, the tab, line breaks, quotes and
 // backslashes. The other tests compare messages with message_text(), so these
-// copies are what makes a wrong character in the catalogue fail.
+// copies are what makes a wrong character in the catalogue fail. The words
+// printed on the screen are held against the copies that the screen tests
+// read them by (expected.h).
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "expected.h"
 #include "shell/catalogue.h"
 
 namespace {
@@ -65,6 +68,22 @@ TEST(Catalogue, EveryMessageHasItsNumberAndItsExactText) {
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(std::string(text), std::string(golden.text));
     }
+}
+
+struct OnScreen {
+    const char* text;
+    std::string expected;
+};
+
+TEST(Catalogue, EveryTextOnTheScreenIsWordForWord) {
+    const OnScreen texts[] = {
+        {on_screen::HUD_SCORE, std::string(expected::SCORE_LABEL) + "%d"},
+        {on_screen::HUD_LIVES, std::string(expected::LIVES_LABEL) + "%d"},
+        {on_screen::PROMPT, expected::PROMPT},
+        {on_screen::ROW_SCORE, std::string(expected::ROW_SCORE_DOTS) + "%d"},
+        {on_screen::NOT_PLACED, expected::NOTICE},
+    };
+    for (const OnScreen& t : texts) EXPECT_EQ(std::string(t.text), t.expected);
 }
 
 struct StoredPath {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace resources {
 
@@ -12,6 +13,7 @@ namespace {
 std::vector<Held> live;
 std::map<std::string, int> loadCounts;
 std::vector<std::string> seenFaults;
+std::set<const void*> ignored;
 
 const char* name(Kind kind) {
     switch (kind) {
@@ -71,7 +73,7 @@ Handle* made(Kind kind, Handle* handle, const std::string& how) {
 // Called before the real destroy, so that a handle reused by the next
 // allocation is not taken for the old one.
 void destroyed(Kind kind, const void* handle) {
-    if (!handle) return;
+    if (!handle || ignored.erase(handle) > 0) return;
     auto at = std::find_if(live.begin(), live.end(),
                            [&](const Held& h) { return h.kind == kind && h.handle == handle; });
     if (at == live.end()) {
@@ -90,6 +92,13 @@ void reset() {
     live.clear();
     loadCounts.clear();
     seenFaults.clear();
+    ignored.clear();
+}
+
+void ignore(const void* handle) {
+    live.erase(std::remove_if(live.begin(), live.end(), [&](const Held& h) { return h.handle == handle; }),
+               live.end());
+    ignored.insert(handle);
 }
 
 std::vector<Held> held() { return live; }
@@ -136,9 +145,12 @@ BITMAP* __wrap_load_bmp(const char* file, RGB* palette) {
     return resources::loaded(Kind::PICTURE, file, __real_load_bmp(file, palette));
 }
 
+// A new picture's pixels are whatever the memory held: they are made visibly
+// so, for a test to see a picture used before it was cleared.
 BITMAP* __wrap_create_bitmap(int width, int height) {
-    return resources::made(Kind::PICTURE, __real_create_bitmap(width, height),
-                           "create_bitmap(" + resources::size(width, height) + ")");
+    BITMAP* picture = __real_create_bitmap(width, height);
+    if (picture) clear_to_color(picture, makecol(77, 66, 55));
+    return resources::made(Kind::PICTURE, picture, "create_bitmap(" + resources::size(width, height) + ")");
 }
 
 BITMAP* __wrap_create_bitmap_ex(int depth, int width, int height) {

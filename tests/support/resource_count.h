@@ -1,6 +1,7 @@
 // The pictures, sounds and tunes that the code of a test executable loads or
 // makes, and those it destroys, counted by link-time wrappers of the library's
 // calls (-Wl,--wrap=load_bitmap and friends, set by the resource_count target).
+// Pictures made with create_bitmap start in a marker colour, (77, 66, 55).
 // The wrappers stand only between the executable's own calls and the library:
 // what Allegro allocates and frees inside itself is not counted. Link this
 // where no other seam defines the same functions.
@@ -24,6 +25,10 @@ struct Held {
 
 // Forgets everything counted so far.
 void reset();
+
+// A handle the test itself made, a copy of the screen say: no longer held,
+// and its destroy neither counted nor a fault.
+void ignore(const void* handle);
 
 // What was loaded or made since reset() and is not destroyed, oldest first.
 std::vector<Held> held();

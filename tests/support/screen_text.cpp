@@ -54,11 +54,22 @@ std::string read_text(BITMAP* picture, int x, int y, int pitch, int count, int c
     return read_text([&](int px, int py) { return same(picture, px, py, colour); }, x, y, pitch, count);
 }
 
-bool has_colour(BITMAP* picture, int left, int top, int width, int height, int colour) {
+int makecol_of(expected::Colour colour) { return makecol(colour.r, colour.g, colour.b); }
+
+Ink ink_of(BITMAP* picture, expected::Colour colour) {
+    const int c = makecol_of(colour);
+    return [picture, c](int x, int y) { return same(picture, x, y, c); };
+}
+
+bool has_ink(const Ink& ink, int left, int top, int width, int height) {
     for (int y = top; y < top + height; ++y) {
         for (int x = left; x < left + width; ++x) {
-            if (same(picture, x, y, colour)) return true;
+            if (ink(x, y)) return true;
         }
     }
     return false;
+}
+
+bool has_colour(BITMAP* picture, int left, int top, int width, int height, int colour) {
+    return has_ink([&](int x, int y) { return same(picture, x, y, colour); }, left, top, width, height);
 }

@@ -4,12 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
-#include "shell/catalogue.h"
+#include "game_file.h"
 
 namespace {
 
@@ -183,10 +181,5 @@ void write_bmp(const std::string& gameDir, const char* stored, const Canvas& can
         file.push_back(c[2]), file.push_back(c[1]), file.push_back(c[0]), file.push_back(0);
     file.insert(file.end(), pixels.begin(), pixels.end());
 
-    const std::string path = gameDir + "/" + platform_path(stored);
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (!out || std::fwrite(file.data(), 1, file.size(), out) != file.size() || std::fclose(out) != 0) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
+    write_game_file(gameDir, stored, file);
 }

@@ -1,7 +1,7 @@
 // The table a fresh installation starts with: modest scores a first game can beat.
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
+#include "game_file.h"
 #include "generator.h"
 #include "shell/catalogue.h"
 
@@ -19,15 +19,7 @@ constexpr Entry FRESH_TABLE[10] = {
 }  // namespace
 
 void write_high_scores(const std::string& gameDir) {
-    const std::string file = gameDir + "/" + platform_path(path::HIGH_SCORES);
-    std::FILE* out = std::fopen(file.c_str(), "w");
-    bool ok = out != nullptr;
-    for (const Entry& entry : FRESH_TABLE) {
-        ok = ok && std::fprintf(out, "%s%d\n", entry.name, entry.score) > 0;
-    }
-    if (out && std::fclose(out) != 0) ok = false;
-    if (!ok) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());
-        std::exit(1);
-    }
+    std::string text;
+    for (const Entry& entry : FRESH_TABLE) text += entry.name + std::to_string(entry.score) + "\n";
+    write_game_file(gameDir, path::HIGH_SCORES, Bytes(text.begin(), text.end()));
 }

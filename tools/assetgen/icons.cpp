@@ -9,19 +9,28 @@
 #include <vector>
 
 #include "art.h"
+#include "game_file.h"
 #include "generator.h"
 
 namespace {
 
-void write_png(const std::string& file, const Canvas& canvas) {
-    std::FILE* out = std::fopen(file.c_str(), "wb");
+void append(png_structp png, png_bytep data, png_size_t length) {
+    Bytes& out = *static_cast<Bytes*>(png_get_io_ptr(png));
+    out.insert(out.end(), data, data + length);
+}
+
+void flush(png_structp) {}
+
+// The canvas as the bytes of an RGBA PNG file.
+Bytes png_bytes(const std::string& file, const Canvas& canvas) {
+    Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!out || !info || setjmp(png_jmpbuf(png))) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", file.c_str());
+    if (!info || setjmp(png_jmpbuf(png))) {
+        std::fprintf(stderr, "assetgen: cannot encode %s\n", file.c_str());
         std::exit(1);
     }
-    png_init_io(png, out);
+    png_set_write_fn(png, &out, append, flush);
     png_set_IHDR(png, info, canvas.width, canvas.height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -38,7 +47,7 @@ void write_png(const std::string& file, const Canvas& canvas) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    std::fclose(out);
+    return out;
 }
 
 }  // namespace
@@ -48,12 +57,13 @@ void write_icons(const std::string& iconDir) {
         const std::string n = std::to_string(size);
         const std::filesystem::path folder =
             std::filesystem::path(iconDir) / "hicolor" / (n + "x" + n) / "apps";
-        std::filesystem::create_directories(folder);
+        make_folder(folder.string());
         Canvas canvas = make_canvas(size, size);
         const float scale = size / (balloon::HEIGHT + 4.0f);
         paint_balloon(canvas, (size - balloon::WIDTH * scale) / 2 - 8 * scale, 2 * scale, scale,
                       balloon::GREEN);
         paint_crosshair(canvas, size * 0.66f, size * 0.6f, scale * 0.9f);
-        write_png((folder / "tiro-ao-balao.png").string(), canvas);
+        const std::string file = (folder / "tiro-ao-balao.png").string();
+        write_file(file, png_bytes(file, canvas));
     }
 }

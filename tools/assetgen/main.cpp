@@ -1,8 +1,9 @@
 // assetgen GAME_DIR ICON_DIR: writes every file the game reads into GAME_DIR,
 // and the desktop icons into ICON_DIR.
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
+#include "game_file.h"
 #include "generator.h"
 
 int main(int argc, char** argv) {
@@ -11,9 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string gameDir = argv[1];
-    for (const char* folder : {"images", "sounds", "docs"}) {
-        std::filesystem::create_directories(std::filesystem::path(gameDir) / folder);
-    }
+    for (const char* folder : {"images", "sounds", "docs"}) make_folder(gameDir + "/" + folder);
     write_pictures(gameDir);
     write_effects(gameDir);
     write_tunes(gameDir);

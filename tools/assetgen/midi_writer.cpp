@@ -1,13 +1,10 @@
 #include "midi_writer.h"
 
 #include <algorithm>
-#include <fstream>
 
-#include "shell/catalogue.h"
+#include "game_file.h"
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 void put_be(Bytes& out, uint32_t value, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
@@ -95,6 +92,5 @@ void write_midi(const std::string& gameDir, const char* stored, int ticksPerQuar
     put_chunk(file, "MThd", header);
     put_chunk(file, "MTrk", tempo);
     for (const MidiTrack& track : tracks) put_chunk(file, "MTrk", track_body(track, endTick));
-    std::ofstream out(gameDir + "/" + platform_path(stored), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    write_game_file(gameDir, stored, file);
 }

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
-#include "shell/catalogue.h"
+#include "game_file.h"
 
 namespace {
 
-void put_le(std::vector<unsigned char>& out, uint32_t value, int bytes) {
+void put_le(Bytes& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-void put_text(std::vector<unsigned char>& out, const char* text) {
+void put_text(Bytes& out, const char* text) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(text[i]));
 }
 
@@ -22,7 +21,7 @@ void put_text(std::vector<unsigned char>& out, const char* text) {
 
 void write_wav(const std::string& gameDir, const char* stored, const Wave& wave) {
     const uint32_t dataBytes = static_cast<uint32_t>(wave.size() * 2);
-    std::vector<unsigned char> out;
+    Bytes out;
     put_text(out, "RIFF");
     put_le(out, 36 + dataBytes, 4);
     put_text(out, "WAVE");
@@ -40,6 +39,5 @@ void write_wav(const std::string& gameDir, const char* stored, const Wave& wave)
         const long value = std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f);
         put_le(out, static_cast<uint32_t>(static_cast<uint16_t>(static_cast<int16_t>(value))), 2);
     }
-    std::ofstream file(gameDir + "/" + platform_path(stored), std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    write_game_file(gameDir, stored, out);
 }

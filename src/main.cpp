@@ -45,11 +45,11 @@ void release_everything(MainAssets& a) {
     release(a.moveSound);
     set_mouse_sprite(nullptr);
     for (BITMAP** picture : {&a.menuBackground, &a.menuContinue, &a.menuNewGame, &a.menuExit, &a.menuRecords,
-                             &a.crosshair, &a.mouseLayer, &a.sky, &box}) {
+                             &a.crosshair, &a.mouseLayer, &a.sky}) {
         release(*picture);
     }
-    release(shot);
-    release(sucess);
+    release_box();
+    release_effect_sounds();
 }
 
 }  // namespace

@@ -1,0 +1,26 @@
+# register_tests(TARGET [TIMEOUT seconds] [LABEL label] [COST cost] [WORKING_DIRECTORY dir])
+# Registers each GoogleTest test of TARGET with CTest, every one with a time
+# limit: TIMEOUT, or 60 s, far above what any unit test takes, so that a test
+# that hangs fails within a minute instead of holding the suite for CTest's
+# default of 1500 s. Every test folder registers its executables through it.
+include_guard(GLOBAL)
+include(GoogleTest)
+
+function(register_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 REGISTER "" "TIMEOUT;LABEL;COST;WORKING_DIRECTORY" "")
+  if(NOT REGISTER_TIMEOUT)
+    set(REGISTER_TIMEOUT 60)
+  endif()
+  set(properties TIMEOUT ${REGISTER_TIMEOUT})
+  if(REGISTER_LABEL)
+    list(APPEND properties LABELS ${REGISTER_LABEL})
+  endif()
+  if(REGISTER_COST)
+    list(APPEND properties COST ${REGISTER_COST})
+  endif()
+  set(directory)
+  if(REGISTER_WORKING_DIRECTORY)
+    set(directory WORKING_DIRECTORY ${REGISTER_WORKING_DIRECTORY})
+  endif()
+  gtest_discover_tests(${target} ${directory} PROPERTIES ${properties} DISCOVERY_TIMEOUT 30)
+endfunction()

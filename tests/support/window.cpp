@@ -1,0 +1,24 @@
+#include "window.h"
+
+#include "headless.h"
+#include "menu_box.h"
+
+Ink ink_of(const e2e::Image& image, expected::Colour colour) {
+    return [&image, colour](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width && y < image.height && image.at(x, y) == colour;
+    };
+}
+
+std::string read_text(const e2e::Image& image, expected::Point at, int count, expected::Colour colour, int pitch) {
+    start_headless_allegro();  // the font's glyphs come from the library
+    return read_text(ink_of(image, colour), at.x, at.y, pitch, count);
+}
+
+bool has_colour(const e2e::Image& image, int left, int top, int width, int height, expected::Colour colour) {
+    return has_ink(ink_of(image, colour), left, top, width, height);
+}
+
+int box_entry(const e2e::Image& image) {
+    if (image.empty()) return -1;
+    return box_entry(ink_of(image, expected::BOX_BLUE));
+}
