@@ -8,8 +8,10 @@ namespace {
 void refuse(SAMPLE* write_not) { play_sample(write_not, 255, 255, 1000, 0); }
 
 // Space, tab, line feed, vertical tab, form feed, carriage return: the file
-// reader skips them, so they must never be part of a name.
-bool is_blank_code(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+// reader skips them, so they must never be part of a name. Nor the code 0 of
+// a key that types no character (an arrow, a function key): it would take a
+// place in the name and show as a gap.
+bool is_refused_code(char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0; }
 
 // The character of a Backspace, also of Ctrl+H.
 constexpr char kBackspaceCode = 8;
@@ -54,10 +56,10 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
         const char code = static_cast<char>(pressed & 0xff);
         const bool enter = key[KEY_ENTER] || (firstKeySeen && is_enter(pressed));
         const bool backspace = key[KEY_BACKSPACE] || (firstKeySeen && code == kBackspaceCode);
-        bool blank = false;
+        bool refusedCode = false;
         if (cursor <= 9) {
             newName[cursor] = code;
-            blank = firstKeySeen && is_blank_code(code) && !enter;
+            refusedCode = firstKeySeen && is_refused_code(code) && !enter;
         } else {
             refuse(write_not);  // ten held: the key is not added
         }
@@ -67,7 +69,7 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
             --cursor;
             firstKeySeen = true;
         }
-        const bool refused = key[KEY_SPACE] || blank;
+        const bool refused = key[KEY_SPACE] || refusedCode;
         if (refused) {
             if (cursor > -1) --cursor;
             refuse(write_not);
