@@ -198,7 +198,7 @@ Replaced replace_file(const std::string& real, const std::string& bytes, int old
     std::string temporary = folder_of(real) + "/" + kTemporaryPrefix + std::string(kRandomLetters, 'X');
     const int fd = mkstemp(temporary.data());
     if (fd < 0) {
-        const bool cannot = errno == EACCES || errno == EPERM || errno == EROFS || errno == ENAMETOOLONG;
+        const bool cannot = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
         return cannot ? Replaced::NOT_POSSIBLE : Replaced::FAILED;
     }
     const bool identity = take_identity(fd, oldFd, old);
