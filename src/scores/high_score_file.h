@@ -25,7 +25,7 @@ int Find_Place(const HighScoreTable& table, int score);
 // when the write failed.
 struct SavedRecord {
     bool kept;             // false when the new record could not be kept
-    HighScoreTable table;  // the table the new entry went into, before it did
+    HighScoreTable table;  // the ten entries it went among: as read again, or as given
     int place;             // 0 to 9; 15 when the score no longer entered, and nothing was written
     char name[10];         // the typed name filled up with full stops
 };

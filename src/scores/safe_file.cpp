@@ -216,7 +216,9 @@ Replaced replace_file(const std::string& real, const std::string& bytes, int old
 // The new bytes over the old ones, then the file cut to their length: until
 // the cut, the old tail only follows a complete new table, which the reader
 // never reaches. Space for a longer file is reserved first, so that a full
-// disk stops the rewrite before it has changed anything.
+// disk stops the rewrite before it has changed anything. A flush that fails
+// after that is a failure too, although the new bytes may read back for now:
+// the disk may never hold them, and the old ones are gone.
 bool rewrite_in_place(int fd, const std::string& bytes, off_t oldSize) {
     const off_t size = static_cast<off_t>(bytes.size());
     if (size > oldSize && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) return false;
