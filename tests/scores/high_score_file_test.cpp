@@ -251,6 +251,19 @@ TEST_P(InPlaceRewrite, LeavesExactlyTheNewBytes) {
     EXPECT_EQ(dir.read("docs/copy.dat"), kPearWritten);
 }
 
+// The bytes went in, but the disk may not hold them: not a record kept.
+TEST(InPlaceRewriteFlush, FailingIsToldNotKept) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    ASSERT_EQ(link(kFile, "docs/copy.dat"), 0);
+    const char name[10] = {'P', 'E', 'A', 'R'};
+    arm_faults({0, 1, 0, EIO, 0});
+    const SavedRecord saved = Write_Recordes(table, 5, name, 4, 450);
+    arm_faults({});
+    EXPECT_FALSE(saved.kept);
+    EXPECT_EQ(dir.docs(), "Register_File.dat copy.dat");
+}
+
 INSTANTIATE_TEST_SUITE_P(Longer, InPlaceRewrite,
                          ::testing::Values(FileCase{"CRLF", fruit_with("", "\r\n")},
                                            FileCase{"TrailingLines", fruit_with("", "\n") + "NOBODY....10\n\n\n"}),
