@@ -52,16 +52,21 @@ struct Descriptor {
     }
 };
 
+enum class Lock { HELD, TAKEN, REFUSED };
+
 // flock has no time limit of its own, so it is tried again and again. A
 // reader tries more often than a writer: between two games' saves, the one
-// waiting to read gets in first, for a read takes no time at all.
-bool lock_until(int fd, int operation, Clock::time_point end) {
+// waiting to read gets in first, for a read takes no time at all. TAKEN: by
+// another, all the while; REFUSED: this file system has no such lock (a
+// network one may lock only files open for writing).
+Lock lock_until(int fd, int operation, Clock::time_point end) {
     const auto pause = std::chrono::milliseconds(operation == LOCK_SH ? 2 : 10);
     while (flock(fd, operation | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() >= end) return false;
+        if (errno != EWOULDBLOCK && errno != EINTR) return Lock::REFUSED;
+        if (Clock::now() >= end) return Lock::TAKEN;
         std::this_thread::sleep_for(pause);
     }
-    return true;
+    return Lock::HELD;
 }
 
 bool write_all(int fd, const std::string& bytes) {
@@ -281,10 +286,13 @@ std::optional<std::string> read_locked(const std::string& real, std::size_t limi
     return bytes;
 }
 
-// Puts `bytes` in place of the open file `fd` at `real`, by a new file or in place.
-bool write_keeping_file(const std::string& real, int fd, const struct stat& old, const std::string& bytes) {
+// Puts `bytes` in place of the open file `fd` at `real`, by a new file or in
+// place; only in place without the folder's lock.
+bool write_keeping_file(const std::string& real, int fd, const struct stat& old, const std::string& bytes,
+                        bool folderLocked) {
     // A rename would cut the file off from its other names.
-    const Replaced replaced = old.st_nlink == 1 ? replace_file(real, bytes, fd, &old) : Replaced::NOT_POSSIBLE;
+    const Replaced replaced =
+        folderLocked && old.st_nlink == 1 ? replace_file(real, bytes, fd, &old) : Replaced::NOT_POSSIBLE;
     return replaced == Replaced::YES || (replaced == Replaced::NOT_POSSIBLE && rewrite_in_place(fd, bytes, old.st_size));
 }
 
@@ -292,7 +300,9 @@ bool write_keeping_file(const std::string& real, int fd, const struct stat& old,
 
 bool read_regular_file(const std::string& path, std::size_t limit, std::string& bytes) {
     const Descriptor fd(open_regular(path, O_RDONLY));
-    return fd.fd >= 0 && lock_until(fd.fd, LOCK_SH, Clock::now() + kLockWait) && read_all(fd.fd, limit, bytes);
+    // Where the file system has no locks, no writer can rewrite the file either.
+    return fd.fd >= 0 && lock_until(fd.fd, LOCK_SH, Clock::now() + kLockWait) != Lock::TAKEN &&
+           read_all(fd.fd, limit, bytes);
 }
 
 bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rewrite) {
@@ -303,24 +313,30 @@ bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rew
     // and holds both to the end. The folder's keeps out a writer that would
     // replace the file meanwhile: a lock on the file stays with the old one.
     // The file's keeps out a writer that reaches it by another hard link, in
-    // another folder, and the readers.
+    // another folder, and the readers. Where the file system refuses a lock
+    // on a folder, so it does to every writer, and each of them rewrites the
+    // file in place under the file's lock alone.
     const Descriptor folderLock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderLock.fd < 0 || !lock_until(folderLock.fd, LOCK_EX, end)) return false;
-    remove_stale_temporaries(folder);
+    if (folderLock.fd < 0) return false;
+    const Lock folderLocked = lock_until(folderLock.fd, LOCK_EX, end);
+    if (folderLocked == Lock::TAKEN) return false;
+    if (folderLocked == Lock::HELD) remove_stale_temporaries(folder);
     // Opening for writing first: a file this user may not write is never
     // replaced, although the folder would allow a rename over it.
     Descriptor file(open(real.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0) {
-        if (errno != ENOENT) return false;
+        if (errno != ENOENT || folderLocked != Lock::HELD) return false;
         const std::optional<std::string> bytes = rewrite(nullptr);
         return !bytes || replace_file(real, *bytes, -1, nullptr) == Replaced::YES;
     }
     struct stat old;
-    if (fstat(file.fd, &old) != 0 || !S_ISREG(old.st_mode) || !lock_until(file.fd, LOCK_EX, end)) return false;
+    if (fstat(file.fd, &old) != 0 || !S_ISREG(old.st_mode) || lock_until(file.fd, LOCK_EX, end) != Lock::HELD) {
+        return false;
+    }
     // Another writer may have changed the file since it was last read.
     const std::optional<std::string> current = read_locked(real, limit);
     const std::optional<std::string> bytes = rewrite(current ? &*current : nullptr);
     if (!bytes) return true;
-    const bool kept = write_keeping_file(real, file.fd, old, *bytes);
+    const bool kept = write_keeping_file(real, file.fd, old, *bytes, folderLocked == Lock::HELD);
     return file.close_now() && kept;
 }

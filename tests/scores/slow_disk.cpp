@@ -1,16 +1,19 @@
 #include "slow_disk.h"
 
 #include <dlfcn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
 namespace {
 
 std::atomic<long> flushDelay{0}, writeDelay{0};  // milliseconds
+std::atomic<bool> folderLocksRefused{false};
 std::mutex flushedLock;
 std::vector<std::string> flushed;
 
@@ -47,6 +50,8 @@ std::vector<std::string> take_flushed() {
     return taken;
 }
 
+void refuse_folder_locks(bool refuse) { folderLocksRefused = refuse; }
+
 }  // namespace slow_disk
 
 extern "C" {
@@ -64,6 +69,15 @@ ssize_t write(int fd, const void* bytes, size_t count) {
     struct stat st;
     if (writeDelay > 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) wait(writeDelay);
     return next<ssize_t (*)(int, const void*, size_t)>("write")(fd, bytes, count);
+}
+
+int flock(int fd, int operation) noexcept {
+    struct stat st;
+    if (folderLocksRefused && (operation & LOCK_EX) && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EBADF;
+        return -1;
+    }
+    return next<int (*)(int, int)>("flock")(fd, operation);
 }
 
 }  // extern "C"

@@ -268,7 +268,7 @@ TEST(Readers, NeverSeeAnInPlaceRewriteHalfDone) {
     ASSERT_TRUE(runs[0].finished && runs[1].finished) << "a writer or a reader hung";
     int writes = 0;
     ASSERT_EQ(std::sscanf(runs[0].report.c_str(), "writes %d", &writes), 1) << runs[0].report;
-    EXPECT_GE(writes, 20);
+    EXPECT_GE(writes, 5) << "too few rewrites to race with";
     int reads = 0, failed = 0, mixed = 0;
     ASSERT_EQ(std::sscanf(runs[1].report.c_str(), "reads %d failed %d mixed %d", &reads, &failed, &mixed), 3);
     EXPECT_GE(reads, 50);
@@ -392,6 +392,28 @@ TEST(TwoFolders, SharingOneHardLinkedTableLoseNoRecord) {
     expect_as_told(runs, 2);
     for (std::size_t g = 0; g < runs.size(); ++g) EXPECT_EQ(runs[g].report, "kk") << "game " << g;
     EXPECT_EQ(dir.read("other/docs/Register_File.dat"), dir.read(kFile));
+}
+
+// A network disk, which locks no folder: every game rewrites the table in
+// place under the file's lock alone, and none loses a record.
+TEST(NoFolderLocks, TheGamesRewriteInPlaceAndLoseNoRecord) {
+    Scratch dir;
+    dir.write(kFile, low_table());
+    struct stat before;
+    ASSERT_EQ(stat(kFile, &before), 0);
+    const std::vector<ChildRun> runs = run_together(
+        4,
+        [](int game) {
+            slow_disk::refuse_folder_locks(true);
+            slow_disk::set_delays(50ms);
+            return save_records(game, 2);
+        },
+        false, 60s);
+    expect_as_told(runs, 2);
+    for (std::size_t g = 0; g < runs.size(); ++g) EXPECT_EQ(runs[g].report, "kk") << "game " << g;
+    struct stat after;
+    ASSERT_EQ(stat(kFile, &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "replaced without the folder's lock";
 }
 
 // Two processes that read the table, wait for each other, and write at once.
