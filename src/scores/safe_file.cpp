@@ -227,7 +227,11 @@ Replaced replace_file(const std::string& real, const std::string& bytes, int old
 bool rewrite_in_place(int fd, const std::string& bytes, off_t oldSize) {
     const off_t size = static_cast<off_t>(bytes.size());
     if (size > oldSize && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) return false;
-    return lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, bytes) && ftruncate(fd, size) == 0 && fsync(fd) == 0;
+    if (lseek(fd, 0, SEEK_SET) != 0 || !write_all(fd, bytes) || ftruncate(fd, size) != 0) return false;
+    // The new table is whole: readers, and a writer by another hard link, who
+    // reads it first, need not wait for the flush, however slow the disk.
+    flock(fd, LOCK_UN);
+    return fsync(fd) == 0;
 }
 
 // A temporary file's name: the prefix and exactly six letters or digits.
@@ -286,14 +290,20 @@ std::optional<std::string> read_locked(const std::string& real, std::size_t limi
     return bytes;
 }
 
-// Puts `bytes` in place of the open file `fd` at `real`, by a new file or in
-// place; only in place without the folder's lock.
+// Puts `bytes` in place of the open file `fd` at `real`, locked, by a new
+// file or in place; only in place without the folder's lock. A rename would
+// cut the file off from its other names.
 bool write_keeping_file(const std::string& real, int fd, const struct stat& old, const std::string& bytes,
-                        bool folderLocked) {
-    // A rename would cut the file off from its other names.
-    const Replaced replaced =
-        folderLocked && old.st_nlink == 1 ? replace_file(real, bytes, fd, &old) : Replaced::NOT_POSSIBLE;
-    return replaced == Replaced::YES || (replaced == Replaced::NOT_POSSIBLE && rewrite_in_place(fd, bytes, old.st_size));
+                        bool folderLocked, Clock::time_point end) {
+    if (folderLocked && old.st_nlink == 1) {
+        // Nothing changes the old file now: no writer in this folder, none by
+        // another name. Readers may read it while the new one is flushed.
+        flock(fd, LOCK_UN);
+        const Replaced replaced = replace_file(real, bytes, fd, &old);
+        if (replaced != Replaced::NOT_POSSIBLE) return replaced == Replaced::YES;
+        if (lock_until(fd, LOCK_EX, end) != Lock::HELD) return false;
+    }
+    return rewrite_in_place(fd, bytes, old.st_size);
 }
 
 }  // namespace
@@ -309,11 +319,11 @@ bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rew
     const std::string real = resolve_links(path);
     const std::string folder = folder_of(real);
     const auto end = Clock::now() + kLockWait;
-    // Every writer takes the folder's lock and then the file's, in this order,
-    // and holds both to the end. The folder's keeps out a writer that would
-    // replace the file meanwhile: a lock on the file stays with the old one.
-    // The file's keeps out a writer that reaches it by another hard link, in
-    // another folder, and the readers. Where the file system refuses a lock
+    // Every writer takes the folder's lock and then the file's, in this order.
+    // The folder's, held to the end, keeps out a writer that would replace the
+    // file meanwhile: a lock on the file stays with the old one. The file's,
+    // held while the file is read and changed, keeps out a writer that reaches
+    // it by another hard link, in another folder, and the readers. Where the file system refuses a lock
     // on a folder, so it does to every writer, and each of them rewrites the
     // file in place under the file's lock alone.
     const Descriptor folderLock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -337,6 +347,6 @@ bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rew
     const std::optional<std::string> current = read_locked(real, limit);
     const std::optional<std::string> bytes = rewrite(current ? &*current : nullptr);
     if (!bytes) return true;
-    const bool kept = write_keeping_file(real, file.fd, old, *bytes, folderLocked == Lock::HELD);
+    const bool kept = write_keeping_file(real, file.fd, old, *bytes, folderLocked == Lock::HELD, end);
     return file.close_now() && kept;
 }

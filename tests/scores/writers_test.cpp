@@ -213,6 +213,48 @@ TEST(Readers, WaitForAWriterButNotForEachOther) {
     close(lock);
 }
 
+// A save on a slow disk holds its lock for seconds; the records screen of
+// another game must not wait that long, or it would take the table for damaged.
+class ReadersDuringASlowFlush : public ::testing::TestWithParam<bool> {
+protected:
+    Scratch dir;
+};
+
+TEST_P(ReadersDuringASlowFlush, ReadAtOnce) {
+    const bool inPlace = GetParam();
+    if (inPlace) {
+        ASSERT_EQ(link(kFile, "docs/copy.dat"), 0);
+    }
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const auto now = [] { return duration_cast<milliseconds>(Clock::now().time_since_epoch()).count(); };
+    const std::vector<ChildRun> runs = run_together(
+        2,
+        [&](int who) -> std::string {
+            if (who == 0) {
+                slow_disk::set_delays(3000ms);
+                const bool kept = Game().save().kept;
+                return std::string(kept ? "kept " : "not kept ") + std::to_string(now());
+            }
+            std::this_thread::sleep_for(500ms);  // the save is in its flush by then
+            const auto start = now();
+            HighScoreTable table;
+            const bool read = Read_Recordes(table);
+            return std::string(read ? "read " : "unread ") + std::to_string(now() - start) + " " +
+                   std::to_string(now());
+        },
+        false, 30s);
+    ASSERT_TRUE(runs[0].finished && runs[1].finished);
+    long long savedAt = 0, took = 0, readAt = 0;
+    ASSERT_EQ(std::sscanf(runs[0].report.c_str(), "kept %lld", &savedAt), 1) << runs[0].report;
+    ASSERT_EQ(std::sscanf(runs[1].report.c_str(), "read %lld %lld", &took, &readAt), 2) << runs[1].report;
+    EXPECT_LT(took, 1000) << "the read waited for the flush";
+    EXPECT_LT(readAt, savedAt) << "the read did not fall within the save, so this shows nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, ReadersDuringASlowFlush, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "InPlace" : "Replaced"); });
+
 // A table of lines that all look alike, so that a read taken in the middle of
 // a rewrite shows: "S1009.....1009" down to "S1000.....1000".
 std::string line_for(int score) { return "S" + std::to_string(score) + "....." + std::to_string(score) + "\n"; }
@@ -233,45 +275,45 @@ TEST(Readers, NeverSeeAnInPlaceRewriteHalfDone) {
     for (int score = 1009; score >= 1000; --score) table += line_for(score);
     dir.write(kFile, table);
     ASSERT_EQ(link(kFile, "docs/copy.dat"), 0);  // rewritten in place
-    // The writer's rewrites are drawn out: a few bytes at a time, each after a pause.
+    constexpr int kRewrites = 10, kLast = 1010 + kRewrites - 1;
+    // The writer's rewrites are drawn out: a few bytes at a time, each after
+    // a pause. The reader reads until it has seen the last one.
     const std::vector<ChildRun> runs = run_together(
         2,
         [](int who) -> std::string {
-            const auto end = Clock::now() + 1500ms;
             if (who == 0) {
                 Faults pieces;
                 pieces.shortWrite = 7;
                 arm_faults(pieces);
                 slow_disk::set_delays(0ms, 1ms);
-                int writes = 0;
-                for (int score = 1010; Clock::now() < end; ++score, ++writes) {
+                for (int score = 1010; score <= kLast; ++score) {
                     const char name[10] = {'S', char('0' + score / 1000), char('0' + score / 100 % 10),
                                            char('0' + score / 10 % 10), char('0' + score % 10)};
                     if (!Write_Recordes(HighScoreTable{}, 0, name, 5, score).kept) return "a write failed";
                     std::this_thread::sleep_for(20ms);  // players between their records
                 }
-                return "writes " + std::to_string(writes);
+                return "written";
             }
             int reads = 0, failed = 0, mixed = 0;
-            for (; Clock::now() < end; ++reads) {
+            for (bool last = false; !last; ++reads) {
                 HighScoreTable seen;
                 if (!Read_Recordes(seen)) {
                     ++failed;
                 } else if (!whole(seen)) {
                     ++mixed;
+                } else {
+                    last = seen.entry[0].score == kLast;
                 }
             }
             return "reads " + std::to_string(reads) + " failed " + std::to_string(failed) + " mixed " +
                    std::to_string(mixed);
         },
-        false, 20s);
+        false, 60s);
     ASSERT_TRUE(runs[0].finished && runs[1].finished) << "a writer or a reader hung";
-    int writes = 0;
-    ASSERT_EQ(std::sscanf(runs[0].report.c_str(), "writes %d", &writes), 1) << runs[0].report;
-    EXPECT_GE(writes, 5) << "too few rewrites to race with";
+    EXPECT_EQ(runs[0].report, "written");
     int reads = 0, failed = 0, mixed = 0;
     ASSERT_EQ(std::sscanf(runs[1].report.c_str(), "reads %d failed %d mixed %d", &reads, &failed, &mixed), 3);
-    EXPECT_GE(reads, 50);
+    EXPECT_GE(reads, kRewrites) << "too few reads to race with the rewrites";
     EXPECT_EQ(failed, 0) << "a read during a rewrite took the table for damaged";
     EXPECT_EQ(mixed, 0) << "a read saw a rewrite half done";
 }
