@@ -26,9 +26,9 @@ using Rewrite = std::function<std::optional<std::string>(const std::string* byte
 // long as a player would wait for a save (about ten seconds). Keeps it the
 // same file: its owner, group, mode, access list and other extended
 // attributes, and its other hard links. It is replaced by a new file where
-// that keeps all of these, and rewritten in place where it does not or the
-// folder takes no new file. A missing file is made as opening it for writing
-// would make it.
+// that keeps all of these, and rewritten in place where it does not, the
+// folder takes no new file, or the file system locks no folder. A missing
+// file is made as opening it for writing would make it.
 //
 // True when the new bytes are in the file, or there was nothing to write.
 // False when the lock could not be had (`rewrite` is then not called and
