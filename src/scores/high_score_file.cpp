@@ -1,5 +1,6 @@
 #include "scores/high_score_file.h"
 
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -12,9 +13,7 @@ namespace {
 // fields may make it longer, but nothing of a table lies this far in.
 constexpr std::size_t kReadLimit = 64 * 1024;
 
-bool read_table(const std::string& file, HighScoreTable& table) {
-    std::string bytes;
-    if (!read_regular_file(file, kReadLimit, bytes)) return false;
+bool parse_table(const std::string& bytes, HighScoreTable& table) {
     std::istringstream text(bytes);
     // Every extraction skips whitespace first, so line ends of either kind,
     // blank lines and blanks between the fields do not matter. A failed read
@@ -26,43 +25,46 @@ bool read_table(const std::string& file, HighScoreTable& table) {
     return !text.fail();
 }
 
-void append_line(std::string& text, const char name[10], std::int32_t score) {
-    text.append(name, 10);
+void append_line(std::string& text, const char name[kNameLength], std::int32_t score) {
+    text.append(name, kNameLength);
     text += std::to_string(score);
     text += '\n';
 }
 
-std::string table_text(const HighScoreTable& table, int place, const char newName[10], int score) {
+std::string table_text(const HighScoreTable& table, int place, const char newName[kNameLength], int score) {
     std::string text;
     for (int i = 0; i < place; ++i) append_line(text, table.entry[i].name, table.entry[i].score);
     append_line(text, newName, score);
-    for (int i = place; i < 9; ++i) append_line(text, table.entry[i].name, table.entry[i].score);
+    for (int i = place; i < kTableRows - 1; ++i) append_line(text, table.entry[i].name, table.entry[i].score);
     return text;
 }
 
 }  // namespace
 
-bool Read_Recordes(HighScoreTable& table) { return read_table(platform_path(path::HIGH_SCORES), table); }
-
-int Find_Place(const HighScoreTable& table, int score) {
-    for (int i = 0; i < 10; ++i) {
-        if (table.entry[i].score < score) return i;
-    }
-    return 15;
+bool Read_Recordes(HighScoreTable& table) {
+    std::string bytes;
+    return read_regular_file(platform_path(path::HIGH_SCORES), kReadLimit, bytes) && parse_table(bytes, table);
 }
 
-bool Write_Recordes(HighScoreTable& table, int& place, char newName[10], int length, int score) {
-    for (int k = length; k < 10; ++k) newName[k] = '.';
-    const std::string real = resolve_links(platform_path(path::HIGH_SCORES));
-    const int lock = lock_writers(real);
-    if (lock >= 0) remove_stale_copies(real);
-    // Another game may have saved a record since this one read the table.
-    HighScoreTable current;
-    if (read_table(real, current)) {
-        table = current;
-        place = Find_Place(table, score);
+int Find_Place(const HighScoreTable& table, int score) {
+    for (int i = 0; i < kTableRows; ++i) {
+        if (table.entry[i].score < score) return i;
     }
-    const bool kept = place == 15 || write_keeping_file(real, table_text(table, place, newName, score));
-    unlock_writers(lock);
-    return kept;
+    return kNotPlaced;
+}
+
+SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char newName[kNameLength], int length, int score) {
+    SavedRecord saved{false, table, place, {}};
+    for (int k = 0; k < kNameLength; ++k) saved.name[k] = k < length ? newName[k] : '.';
+    saved.kept = rewrite_file(platform_path(path::HIGH_SCORES), kReadLimit, [&](const std::string* bytes) {
+        // Another game may have saved a record since this one read the table.
+        HighScoreTable current;
+        if (bytes && parse_table(*bytes, current)) {
+            saved.table = current;
+            saved.place = Find_Place(current, score);
+        }
+        return saved.place == kNotPlaced ? std::nullopt
+                                 : std::optional<std::string>(table_text(saved.table, saved.place, saved.name, score));
+    });
+    return saved;
 }

@@ -8,11 +8,16 @@ namespace {
 void refuse(SAMPLE* write_not) { play_sample(write_not, 255, 255, 1000, 0); }
 
 // Space, tab, line feed, vertical tab, form feed, carriage return: the file
-// reader skips them, so they must never be part of a name.
-bool is_blank_code(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+// reader skips them, so they must never be part of a name. Nor the code 0 of
+// a key that types no character (an arrow, a function key): it would take a
+// place in the name and show as a gap.
+bool is_refused_code(char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0; }
 
 // The character of a Backspace, also of Ctrl+H.
 constexpr char kBackspaceCode = 8;
+
+// The index of the last cell of a name: a cursor beyond it means the name is full.
+constexpr int kLastCell = kNameLength - 1;
 
 // Enter's character, 13, also comes from Ctrl+M; only the key itself ends a name.
 bool is_enter(int pressed) {
@@ -21,7 +26,7 @@ bool is_enter(int pressed) {
 }
 
 // A fresh copy of the picture, so the previous echo is gone.
-void echo(BITMAP*& picture, const char newName[10], int cursor) {
+void echo(BITMAP*& picture, const char newName[kNameLength], int cursor) {
     release(picture);
     picture = load_picture(path::NAME_ENTRY);
     if (!picture) return;
@@ -33,7 +38,7 @@ void echo(BITMAP*& picture, const char newName[10], int cursor) {
 
 }  // namespace
 
-bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
+bool Enter_Name(char newName[kNameLength], int& length, SAMPLE* write_not) {
     BITMAP* picture = load_picture(path::NAME_ENTRY);
     if (!picture) {
         show_message(MSG_NAME_PICTURE);
@@ -54,10 +59,10 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
         const char code = static_cast<char>(pressed & 0xff);
         const bool enter = key[KEY_ENTER] || (firstKeySeen && is_enter(pressed));
         const bool backspace = key[KEY_BACKSPACE] || (firstKeySeen && code == kBackspaceCode);
-        bool blank = false;
-        if (cursor <= 9) {
+        bool refusedCode = false;
+        if (cursor <= kLastCell) {
             newName[cursor] = code;
-            blank = firstKeySeen && is_blank_code(code) && !enter;
+            refusedCode = firstKeySeen && is_refused_code(code) && !enter;
         } else {
             refuse(write_not);  // ten held: the key is not added
         }
@@ -67,7 +72,7 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
             --cursor;
             firstKeySeen = true;
         }
-        const bool refused = key[KEY_SPACE] || blank;
+        const bool refused = key[KEY_SPACE] || refusedCode;
         if (refused) {
             if (cursor > -1) --cursor;
             refuse(write_not);
@@ -76,7 +81,7 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
             // The key just read, unless the refusal took it back already; then
             // the character before it.
             if (!refused) {
-                if (cursor <= 9) newName[cursor] = ' ';
+                if (cursor <= kLastCell) newName[cursor] = ' ';
                 --cursor;
             }
             if (cursor >= 0) {
@@ -84,9 +89,9 @@ bool Enter_Name(char newName[10], int& length, SAMPLE* write_not) {
                 --cursor;
             }
         }
-        if (!enter && cursor <= 9) echo(picture, newName, cursor);
+        if (!enter && cursor <= kLastCell) echo(picture, newName, cursor);
         if (enter) entryDone = true;
-        if (cursor <= 9 && !entryDone) ++cursor;
+        if (cursor <= kLastCell && !entryDone) ++cursor;
         clear_keybuf();  // key repeats and presses typed meanwhile
     }
     release(picture);

@@ -78,8 +78,10 @@ bool run_records(int score, bool viewOnly, SAMPLE* write_not) {
     int length = 0;
     if (!viewOnly && !Enter_Name(newName, length, write_not)) return false;
     show_background();
-    if (!viewOnly && !Write_Recordes(table, place, newName, length, score)) show_message(MSG_RECORD_NOT_SAVED);
-    draw_table(table, viewOnly, place, newName, score);
+    SavedRecord saved{true, table, place, {}};
+    if (!viewOnly) saved = Write_Recordes(table, place, newName, length, score);
+    if (!saved.kept) show_message(MSG_RECORD_NOT_SAVED);
+    draw_table(saved.table, viewOnly, saved.place, saved.name, score);
     textout_ex(screen, font, on_screen::PROMPT, layout::RECORDS_PROMPT_AT.x,
                layout::RECORDS_PROMPT_AT.y, grey(), -1);
     wait_for_enter();

@@ -152,15 +152,12 @@ HighScoreEntry filled(const NewEntry& entry) {
 // An empty file does not read, so the rewrite keeps the table and place given.
 void check_rewrite_at(const HighScoreTable& old, const NewEntry& entry, int place) {
     write_file(reinterpret_cast<const std::uint8_t*>(""), 0);
-    char newName[10];
-    std::memcpy(newName, entry.name, 10);
-    HighScoreTable table = old;
-    int at = place;
-    if (!Write_Recordes(table, at, newName, entry.length, entry.score)) fail("the rewrite failed", place);
+    const SavedRecord saved = Write_Recordes(old, place, entry.name, entry.length, entry.score);
+    if (!saved.kept) fail("the rewrite failed", place);
     const HighScoreEntry expected = filled(entry);
-    if (std::memcmp(newName, expected.name, 10) != 0)
+    if (std::memcmp(saved.name, expected.name, 10) != 0)
         fail("the new name is not filled up with full stops", place);
-    if (at != place || !same(table, old)) fail("the rewrite moved the entry", place);
+    if (saved.place != place || !same(saved.table, old)) fail("the rewrite moved the entry", place);
     expect_file(old, expected, place);
 }
 
@@ -173,12 +170,9 @@ void check_rewrite_over(const std::uint8_t* data, std::size_t size, const HighSc
     for (int i = 9; i >= 0; --i) {
         if (old.entry[i].score < entry.score) place = i;
     }
-    char newName[10];
-    std::memcpy(newName, entry.name, 10);
-    HighScoreTable table{};
-    int at = 0;
-    if (!Write_Recordes(table, at, newName, entry.length, entry.score)) fail("the rewrite failed", place);
-    if (at != place || !same(table, old))
+    const SavedRecord saved = Write_Recordes(HighScoreTable{}, 0, entry.name, entry.length, entry.score);
+    if (!saved.kept) fail("the rewrite failed", place);
+    if (saved.place != place || !same(saved.table, old))
         fail("the rewrite did not take the table read again", place);
     if (place == 15) {
         std::FILE* file = std::fopen(platform_path(path::HIGH_SCORES).c_str(), "rb");

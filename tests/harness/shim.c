@@ -6,6 +6,11 @@
  *   E2E_OPEN_LOG    file receiving one line per open attempt: "path\n"
  *   E2E_SOUND_LOG   file receiving "S\tfile\tvol\tpan\tfreq\tloop\n" (play_sample),
  *                   "M\tfile\tloop\n" (play_midi) and "X\n" (stop_midi)
+ * and, to make the disk a slow one (in every program started with the shim,
+ * the tools a launcher runs too):
+ *   E2E_FSYNC_DELAY_MS   each fsync waits this long before it flushes
+ *   E2E_CREATE_DELAY_MS  each open that may make a file waits this long before
+ *                        it and again after it
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -15,6 +20,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 static void *next(const char *name) { return dlsym(RTLD_NEXT, name); }
@@ -46,8 +52,40 @@ static void log_open(const char *path) {
     append_line("E2E_OPEN_LOG", line);
 }
 
+/* Waits the milliseconds the variable names, if any. */
+static void slow_disk(const char *var) {
+    const char *ms = getenv(var);
+    const long wait = ms ? atol(ms) : 0;
+    if (wait <= 0) return;
+    struct timespec left = {wait / 1000, (wait % 1000) * 1000000L};
+    while (nanosleep(&left, &left) != 0) {
+    }
+}
+
+/* Whether an open may make a file, and so takes a mode. O_TMPFILE holds the
+ * bit of O_DIRECTORY: a plain open of a folder makes nothing. */
+static int makes_file(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE; }
+
+/* An open that may make a file on the disk is what a slow disk makes wait:
+ * before it, and after it, while the new file is still empty. Devices such
+ * as the /dev/null of a shell's redirection are no disk. */
+static void creating(const char *path, int flags) {
+    if (makes_file(flags) && path && strncmp(path, "/dev/", 5) != 0) slow_disk("E2E_CREATE_DELAY_MS");
+}
+static int opened(int fd, const char *path, int flags) {
+    if (fd >= 0) creating(path, flags);
+    return fd;
+}
+
+int fsync(int fd) {
+    static int (*real)(int);
+    if (!real) real = (int (*)(int))next("fsync");
+    slow_disk("E2E_FSYNC_DELAY_MS");
+    return real(fd);
+}
+
 static mode_t mode_arg(int flags, va_list ap) {
-    return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t)va_arg(ap, int) : 0;
+    return makes_file(flags) ? (mode_t)va_arg(ap, int) : 0;
 }
 
 /* The mode argument of a variadic open, there only when the flags create a file. */
@@ -60,7 +98,8 @@ static mode_t mode_arg(int flags, va_list ap) {
 int open(const char *path, int flags, ...) {
     MODE_OF(flags, mode);
     log_open(path);
-    return raw_open(path, flags, mode);
+    creating(path, flags);
+    return opened(raw_open(path, flags, mode), path, flags);
 }
 
 /* The other ways into open(2): logged, then handed on. */
@@ -70,7 +109,8 @@ int open(const char *path, int flags, ...) {
         if (!real) real = (int (*)(const char *, int, ...))next(#name);    \
         MODE_OF(flags, mode);                                              \
         log_open(path);                                                    \
-        return real(path, flags, mode);                                    \
+        creating(path, flags);                                                   \
+        return opened(real(path, flags, mode), path, flags);                     \
     }
 #define LOGGED_OPENAT(name)                                                     \
     int name(int dirfd, const char *path, int flags, ...) {                     \
@@ -78,7 +118,8 @@ int open(const char *path, int flags, ...) {
         if (!real) real = (int (*)(int, const char *, int, ...))next(#name);    \
         MODE_OF(flags, mode);                                                   \
         log_open(path);                                                         \
-        return real(dirfd, path, flags, mode);                                  \
+        creating(path, flags);                                                        \
+        return opened(real(dirfd, path, flags, mode), path, flags);                   \
     }
 
 LOGGED_OPEN(open64)

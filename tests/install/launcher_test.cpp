@@ -2,12 +2,15 @@
 // the game in, answers --help and --version like a Unix command, and shows its
 // errors in a box when nobody sees standard error.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "harness.h"
 #include "installation.h"
@@ -322,6 +325,164 @@ TEST(Launcher, StartsTheGameFromACompleteReadOnlyFolder) {
     EXPECT_EQ(readFile(messages), "") << "the game showed a message";
     EXPECT_EQ(fs::read_symlink(player.folder() + "/images"), installation.data() + "/images");
     EXPECT_EQ(readFile(player.records()), readFile(FRESH_RECORDS));
+}
+
+// --- the player's table at a start without a display (the game then ends at
+// once with its own message and exit code 1)
+
+// A start to its end; false, with the reason, when the game did not run.
+testing::AssertionResult startsTheGame(e2e::Session& game) {
+    const e2e::ExitStatus status = game.waitForExit();
+    if (status.finished && status.code == 1 && game.stdoutText().find(message_text(MSG_NO_WINDOW)) != std::string::npos &&
+        game.stderrText().find("tiro-ao-balao:") == std::string::npos && game.messages().empty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the game did not start (" << status << "): " << game.stderrText()
+                                       << game.stdoutText();
+}
+
+e2e::Options withoutDisplay(const Installation& installation, const Player& player,
+                            std::vector<std::pair<std::string, std::string>> more = {}) {
+    e2e::Options options = launcherFor(installation, player);
+    options.noDisplay = true;
+    for (auto& variable : more) options.env.push_back(std::move(variable));
+    return options;
+}
+
+// What the first start left in docs/ besides the table: at most the game's
+// own temporary files.
+std::vector<std::string> strayFiles(const Player& player) {
+    std::vector<std::string> stray;
+    for (const auto& entry : fs::directory_iterator(player.folder() + "/docs")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Register_File.dat" && name.rfind(".tiro-ao-balao-tmp-", 0) != 0) stray.push_back(name);
+    }
+    return stray;
+}
+
+// On a slow disk (every file made takes its time), a first start killed at
+// random moments, then started again.
+TEST(LauncherFirstStart, KilledAtAnyMomentLeavesNoTableThatBlocksTheNextStart) {
+    Installation installation(Installation::IN_PLACE);
+    e2e::GameDir unused;
+    const std::vector<std::pair<std::string, std::string>> slowDisk = {{"E2E_CREATE_DELAY_MS", "40"}};
+    Millis whole{0};
+    {
+        Player player(installation);
+        const auto start = std::chrono::steady_clock::now();
+        e2e::Session game(unused, withoutDisplay(installation, player, slowDisk));
+        ASSERT_TRUE(startsTheGame(game));
+        whole = std::chrono::duration_cast<Millis>(std::chrono::steady_clock::now() - start);
+    }
+    std::mt19937 random(16);
+    const std::string fresh = readFile(FRESH_RECORDS);
+    for (int round = 0; round < 40; ++round) {
+        fs::remove_all(installation.scratch() + "/home of player");
+        Player player(installation);
+        const Millis cut(std::uniform_int_distribution<long>(0, whole.count())(random));
+        {
+            e2e::Session game(unused, withoutDisplay(installation, player, slowDisk));
+            std::this_thread::sleep_for(cut);
+            kill(-game.pid(), SIGKILL);
+            game.waitForExit();
+        }
+        const std::string after = "killed after " + std::to_string(cut.count()) + " ms of " +
+                                  std::to_string(whole.count());
+        if (fs::exists(fs::symlink_status(player.records()))) {
+            ASSERT_EQ(readFile(player.records()), fresh) << "a part-written table, " << after;
+        }
+        e2e::Session again(unused, withoutDisplay(installation, player));
+        ASSERT_TRUE(startsTheGame(again)) << after;
+        ASSERT_EQ(readFile(player.records()), fresh) << after;
+        ASSERT_EQ(strayFiles(player), std::vector<std::string>{}) << after;
+    }
+}
+
+// A double click: two starts at the same moment, on a slow disk.
+TEST(LauncherFirstStart, TwoStartsAtOnceBothStartTheGame) {
+    Installation installation(Installation::IN_PLACE);
+    e2e::GameDir unused;
+    for (int round = 0; round < 8; ++round) {
+        fs::remove_all(installation.scratch() + "/home of player");
+        Player player(installation);
+        const auto options = withoutDisplay(installation, player, {{"E2E_CREATE_DELAY_MS", "100"}});
+        e2e::Session first(unused, options);
+        e2e::Session second(unused, options);
+        EXPECT_TRUE(startsTheGame(first)) << "round " << round;
+        EXPECT_TRUE(startsTheGame(second)) << "round " << round;
+        ASSERT_EQ(readFile(player.records()), readFile(FRESH_RECORDS)) << "round " << round;
+    }
+}
+
+// What stands at docs/Register_File.dat before a start, and where the fresh
+// table must be after it.
+struct TableCase {
+    const char* name;
+    enum { EMPTY_FILE, DANGLING_LINK, LINK_TO_AN_EMPTY_FILE, DAMAGED } before;
+};
+
+void PrintTo(const TableCase& c, std::ostream* out) { *out << c.name; }
+
+class LauncherTable : public testing::TestWithParam<TableCase> {};
+
+TEST_P(LauncherTable, PutsTheFreshTableWhereNoRecordIsLost) {
+    const TableCase& c = GetParam();
+    Installation installation(Installation::IN_PLACE);
+    Player player(installation);
+    fs::create_directories(player.folder() + "/docs");
+    const std::string synced = installation.scratch() + "/synced/table.dat";  // where a link points
+    fs::create_directories(installation.scratch() + "/synced");
+    switch (c.before) {
+        case TableCase::EMPTY_FILE:
+            std::ofstream{player.records()};
+            break;
+        case TableCase::DANGLING_LINK:
+            fs::create_symlink(synced, player.records());
+            break;
+        case TableCase::LINK_TO_AN_EMPTY_FILE:
+            std::ofstream{synced};
+            fs::create_symlink(synced, player.records());
+            break;
+        case TableCase::DAMAGED:
+            std::ofstream(player.records()) << "x";
+            break;
+    }
+    e2e::GameDir unused;
+    e2e::Session game(unused, withoutDisplay(installation, player));
+    ASSERT_TRUE(startsTheGame(game));
+    const bool linked = c.before == TableCase::DANGLING_LINK || c.before == TableCase::LINK_TO_AN_EMPTY_FILE;
+    if (linked) {
+        EXPECT_EQ(fs::read_symlink(player.records()), synced) << "the link was replaced";
+        EXPECT_EQ(readFile(synced), readFile(FRESH_RECORDS));
+    } else {
+        EXPECT_FALSE(fs::is_symlink(player.records()));
+        EXPECT_EQ(readFile(player.records()), c.before == TableCase::DAMAGED ? "x" : readFile(FRESH_RECORDS));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LauncherTable,
+                         testing::Values(TableCase{"EmptyFile", TableCase::EMPTY_FILE},
+                                         TableCase{"DanglingLink", TableCase::DANGLING_LINK},
+                                         TableCase{"LinkToAnEmptyFile", TableCase::LINK_TO_AN_EMPTY_FILE},
+                                         TableCase{"DamagedLeftAlone", TableCase::DAMAGED}),
+                         [](const testing::TestParamInfo<TableCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A link into a folder that is gone: nothing can be put there, and the
+// player is told which link and which file.
+TEST(LauncherFirstStart, ALinkIntoAMissingFolderIsNamedWithItsTarget) {
+    Installation installation(Installation::IN_PLACE);
+    Player player(installation);
+    fs::create_directories(player.folder() + "/docs");
+    const std::string target = installation.scratch() + "/unplugged drive/table.dat";
+    fs::create_symlink(target, player.records());
+    e2e::GameDir unused;
+    e2e::Session game(unused, withoutDisplay(installation, player));
+    EXPECT_EQ(game.waitForExit().code, 1);
+    EXPECT_EQ(game.stderrText(), "tiro-ao-balao: nao foi possivel criar \"" + target + "\", para onde aponta \"" +
+                                     player.records() + "\".\n");
+    EXPECT_EQ(game.stdoutText().find(message_text(MSG_NO_WINDOW)), std::string::npos) << "the game was started";
+    EXPECT_EQ(fs::read_symlink(player.records()), target);
 }
 
 // --help and --version need no display and leave no trace; anything else is

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct ChildRun {
     bool finished = false;  // false: still running at the timeout, and killed
@@ -26,3 +27,9 @@ bool can_run_unprivileged(std::string& why);
 
 ChildRun run_in_child(const std::function<std::string()>& work, bool unprivileged,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+// `count` children at once, as several games: each waits until all of them
+// are there, then runs work(i). Their runs in the order of i; the timeout is
+// for them all.
+std::vector<ChildRun> run_together(int count, const std::function<std::string(int)>& work, bool unprivileged,
+                                   std::chrono::milliseconds timeout);

@@ -9,13 +9,17 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,13 +123,22 @@ Identity identity_of(const std::string& path) {
     return {st.st_uid, st.st_gid, st.st_mode & 07777, st.st_ino, st.st_nlink};
 }
 
+// The value of an extended attribute; "" when it has none.
+std::string attribute(const std::string& path, const std::string& name) {
+    char value[4096];
+    const ssize_t n = getxattr(path.c_str(), name.c_str(), value, sizeof value);
+    return n > 0 ? std::string(value, static_cast<std::size_t>(n)) : "";
+}
+
 // The temporary files of a write beside `file`, which must all be gone.
 std::vector<std::string> temporaries_beside(const std::string& file) {
     const std::filesystem::path p(file);
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::directory_iterator(p.parent_path())) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind(p.filename().string() + ".", 0) == 0) found.push_back(name);
+        if (name.rfind(".tiro-ao-balao-tmp-", 0) == 0 || name.rfind(p.filename().string() + ".", 0) == 0) {
+            found.push_back(name);
+        }
     }
     return found;
 }
@@ -153,7 +166,7 @@ struct Situation {
     bool kept;
     Who owner, group;  // of the table's file afterwards
     mode_t mode;
-    bool sameInode;  // the file is rewritten in place, or not at all
+    bool replaced;  // by a new file; else rewritten in place, or not at all
     nlink_t links;
 };
 void PrintTo(const Situation& s, std::ostream* out) { *out << s.what; }
@@ -195,11 +208,18 @@ public:
         return kFile;
     }
 
+    // Gives the file an extended attribute, which must still be there after.
+    void set_attribute(const std::string& file, const std::string& name, const std::string& value) {
+        ASSERT_EQ(setxattr(file.c_str(), name.c_str(), value.data(), value.size(), 0), 0) << name;
+        attributes[name] = value;
+    }
+
     Scratch dir;
     std::string mounted;
     std::string skipped;
     std::vector<std::string> links;      // symbolic links that must still be there, each "path -> target"
     std::vector<std::string> sameBytes;  // other names of the table's file
+    std::map<std::string, std::string> attributes;
 };
 
 TEST_P(FileSituation, TheRecordIsKeptInTheSameFileOrToldOnce) {
@@ -227,9 +247,12 @@ TEST_P(FileSituation, TheRecordIsKeptInTheSameFileOrToldOnce) {
     EXPECT_EQ(after.gid, gid_of(s.group));
     EXPECT_EQ(after.mode, s.mode);
     EXPECT_EQ(after.links, s.links);
-    if (s.sameInode) {
+    if (s.replaced) {
+        EXPECT_NE(after.inode, before.inode) << "the file was not replaced by a new one";
+    } else {
         EXPECT_EQ(after.inode, before.inode) << "the file was replaced by another";
     }
+    for (const auto& [name, value] : attributes) EXPECT_EQ(attribute(table, name), value) << name;
     EXPECT_EQ(temporaries_beside(table), std::vector<std::string>{});
     EXPECT_EQ(temporaries_beside(kFile), std::vector<std::string>{});
     for (const std::string& name : sameBytes) EXPECT_EQ(dir.read(name), dir.read(table)) << name;
@@ -302,21 +325,104 @@ std::string two_hard_links(FileSituation& t) {
 
 std::string full_disk(FileSituation& t) { return t.fill_disk(); }
 
+// A table of the player's own, in a group of theirs other than the one a new
+// file gets.
+std::string own_file_of_another_group(FileSituation&) {
+    change_owner(kFile, 0, nogroup_gid(), 0664);
+    return kFile;
+}
+
+std::string user_attribute(FileSituation& t) {
+    t.set_attribute(kFile, "user.origin", "synced from the laptop");
+    return kFile;
+}
+
+// An attribute the player may read but not set on a new file: the file is
+// rewritten in place, attribute and all.
+std::string attribute_not_to_be_copied(FileSituation& t) {
+    change_owner("docs", nobody_uid(), nogroup_gid(), 0755);
+    change_owner(kFile, nobody_uid(), nogroup_gid(), 0644);
+    t.set_attribute(kFile, "security.tiro", "set by the administrator");
+    t.set_attribute(kFile, "user.origin", "synced");
+    return kFile;
+}
+
+// A name that, with anything added to it, would be longer than a name may be.
+std::string link_to_a_long_name(FileSituation& t) {
+    std::filesystem::create_directory("elsewhere");
+    const std::string table = "elsewhere/" + std::string(245, 'r') + ".dat";  // 249 characters
+    std::filesystem::rename(kFile, table);
+    symlink(("../" + table).c_str(), kFile);
+    t.links = {std::string(kFile) + " -> ../" + table};
+    return table;
+}
+
+// A folder whose path is so long that no new file's name fits beside the
+// table's: the file is rewritten in place.
+std::string link_into_a_deep_folder(FileSituation& t) {
+    std::string folder = here() + "/elsewhere";
+    while (folder.size() + 1 < 4080) folder += "/" + std::string(std::min<std::size_t>(200, 4080 - folder.size() - 1), 'd');
+    std::filesystem::create_directories(folder);
+    const std::string table = folder + "/t.dat";  // 4085 or 4086 characters, of at most 4095
+    std::filesystem::rename(kFile, table);
+    symlink(table.c_str(), kFile);
+    t.links = {std::string(kFile) + " -> " + table};
+    return table;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, FileSituation,
     ::testing::Values(
-        Situation{"PlainFile", false, plain, true, Who::ROOT, Who::ROOT, 0640, false, 1},
-        Situation{"RelativeLink", false, relative_link, true, Who::ROOT, Who::ROOT, 0644, false, 1},
-        Situation{"AbsoluteLink", false, absolute_link, true, Who::ROOT, Who::ROOT, 0644, false, 1},
-        Situation{"LinkToALink", false, link_to_a_link, true, Who::ROOT, Who::ROOT, 0644, false, 1},
-        Situation{"OtherOwnerAndGroup", false, other_owner_and_group, true, Who::NOBODY, Who::NOBODY, 0664, false,
+        Situation{"PlainFile", false, plain, true, Who::ROOT, Who::ROOT, 0640, true, 1},
+        Situation{"RelativeLink", false, relative_link, true, Who::ROOT, Who::ROOT, 0644, true, 1},
+        Situation{"AbsoluteLink", false, absolute_link, true, Who::ROOT, Who::ROOT, 0644, true, 1},
+        Situation{"LinkToALink", false, link_to_a_link, true, Who::ROOT, Who::ROOT, 0644, true, 1},
+        Situation{"LinkToALongName", false, link_to_a_long_name, true, Who::ROOT, Who::ROOT, 0644, true, 1},
+        Situation{"LinkIntoADeepFolder", false, link_into_a_deep_folder, true, Who::ROOT, Who::ROOT, 0644, false, 1},
+        Situation{"OtherOwnerAndGroup", false, other_owner_and_group, true, Who::NOBODY, Who::NOBODY, 0664, true,
                   1},
-        Situation{"SharedGroupFile", true, shared_group_file, true, Who::ROOT, Who::NOBODY, 0664, true, 1},
-        Situation{"ReadOnlyFile", true, read_only_file, false, Who::NOBODY, Who::NOBODY, 0444, true, 1},
-        Situation{"ReadOnlyFolder", true, read_only_folder, true, Who::NOBODY, Who::NOBODY, 0644, true, 1},
-        Situation{"TwoHardLinks", false, two_hard_links, true, Who::ROOT, Who::ROOT, 0644, true, 2},
-        Situation{"FullDisk", false, full_disk, false, Who::ROOT, Who::ROOT, 0644, true, 1}),
+        Situation{"OwnFileOfAnotherGroup", false, own_file_of_another_group, true, Who::ROOT, Who::NOBODY, 0664,
+                  true, 1},
+        Situation{"SharedGroupFile", true, shared_group_file, true, Who::ROOT, Who::NOBODY, 0664, false, 1},
+        Situation{"UserAttribute", false, user_attribute, true, Who::ROOT, Who::ROOT, 0644, true, 1},
+        Situation{"AttributeNotToBeCopied", true, attribute_not_to_be_copied, true, Who::NOBODY, Who::NOBODY, 0644,
+                  false, 1},
+        Situation{"ReadOnlyFile", true, read_only_file, false, Who::NOBODY, Who::NOBODY, 0444, false, 1},
+        Situation{"ReadOnlyFolder", true, read_only_folder, true, Who::NOBODY, Who::NOBODY, 0644, false, 1},
+        Situation{"TwoHardLinks", false, two_hard_links, true, Who::ROOT, Who::ROOT, 0644, false, 2},
+        Situation{"FullDisk", false, full_disk, false, Who::ROOT, Who::ROOT, 0644, false, 1}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// --- a table shared with another player by an access list
+
+TEST(AccessList, BothPlayersRecordsAreKeptAndTheListStays) {
+    std::string why;
+    if (!can_run_unprivileged(why)) GTEST_SKIP() << why;
+    Scratch dir;
+    chmod(here().c_str(), 0755);
+    ASSERT_EQ(chmod(kFile, 0644), 0);
+    // The folder is the player's alone: nobody may write the file, not add one.
+    ASSERT_EQ(std::system("setfacl -m u:nobody:rw docs/Register_File.dat"), 0) << "setfacl (package acl) is needed";
+    const std::string list = attribute(kFile, "system.posix_acl_access");
+    ASSERT_NE(list, "");
+    ASSERT_EQ(setxattr(kFile, "user.origin", "synced", 6, 0), 0);
+    ASSERT_EQ(identity_of(kFile).mode, 0664u) << "the group bits show the list's mask";
+    for (const bool unprivileged : {false, true}) {
+        const std::string who = unprivileged ? "nobody" : "the owner";
+        const ScreenRun run = records_in_child(unprivileged, false);
+        ASSERT_TRUE(run.child.finished) << "the records screen hung";
+        EXPECT_EQ(run.shown.messages, std::vector<std::string>{}) << who << "'s record was not kept";
+        EXPECT_EQ(attribute(kFile, "system.posix_acl_access"), list) << "after " << who << "'s record";
+        EXPECT_EQ(attribute(kFile, "user.origin"), "synced") << "after " << who << "'s record";
+        const Identity after = identity_of(kFile);
+        EXPECT_EQ(after.mode, 0664u) << "after " << who << "'s record";
+        EXPECT_EQ(after.uid, 0u);
+        EXPECT_EQ(after.gid, 0u);
+    }
+    EXPECT_EQ(dir.read(kFile),
+              "APPLE.....900\nBANANA....750\nCHERRY....600\nDATE......450\nELDER.....450\n"
+              "pear......450\npear......450\nFIG.......300\nGRAPE.....200\nKIWI......150\n");
+}
 
 // --- what cannot be written
 

@@ -6,10 +6,13 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "scratch.h"
 #include "seams.h"
+#include "slow_disk.h"
 
 namespace {
 
@@ -145,54 +148,49 @@ TEST(FindPlace, GoesAboveTheFirstLowerScoreAndBelowEqualOnes) {
 
 // --- Write_Recordes
 
+const char kPearWritten[] =
+    "APPLE.....900\nBANANA....750\nCHERRY....600\nDATE......450\nELDER.....450\n"
+    "PEAR......450\nFIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n";
+
 TEST(WriteRecordes, PearAt450GoesBelowTheTwo450sAndMangoDropsOut) {
     Scratch dir;
-    HighScoreTable table = read_table(dir, kFruitTable);
-    char newName[10] = {'P', 'E', 'A', 'R', 'x', 'x', 'x', 'x', 'x', 'x'};
-    int place = Find_Place(table, 450);
-    ASSERT_EQ(place, 5);
-    EXPECT_TRUE(Write_Recordes(table, place, newName, 4, 450));
-    EXPECT_EQ(place, 5);
-    EXPECT_EQ(dir.read(kFile),
-              "APPLE.....900\nBANANA....750\nCHERRY....600\nDATE......450\nELDER.....450\n"
-              "PEAR......450\nFIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n");
-    EXPECT_EQ(std::string(newName, 10), "PEAR......") << "the name is filled up for the screen";
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    const char newName[10] = {'P', 'E', 'A', 'R', 'x', 'x', 'x', 'x', 'x', 'x'};
+    ASSERT_EQ(Find_Place(table, 450), 5);
+    const SavedRecord saved = Write_Recordes(table, 5, newName, 4, 450);
+    EXPECT_TRUE(saved.kept);
+    EXPECT_EQ(saved.place, 5);
+    EXPECT_EQ(name_of(saved.table.entry[5]), "FIG.......") << "the table it went into, before it did";
+    EXPECT_EQ(dir.read(kFile), kPearWritten);
+    EXPECT_EQ(std::string(saved.name, 10), "PEAR......") << "the name is filled up for the screen";
     EXPECT_EQ(dir.docs(), "Register_File.dat") << "no temporary file is left";
 }
 
 TEST(WriteRecordes, BothEndsAndBothNameLengths) {
     Scratch dir;
-    HighScoreTable table = read_table(dir, kFruitTable);
-    char empty[10];
-    int place = 0;
-    EXPECT_TRUE(Write_Recordes(table, place, empty, 0, 1000));
+    const char empty[10] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_TRUE(Write_Recordes(read_table(dir, kFruitTable), 0, empty, 0, 1000).kept);
     EXPECT_EQ(dir.read(kFile).substr(0, 43), "..........1000\nAPPLE.....900\nBANANA....750\n");
     EXPECT_EQ(dir.read(kFile).find("MANGO"), std::string::npos) << "the old tenth entry drops out";
 
-    table = read_table(dir, kFruitTable);
-    char full[10] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
-    place = 9;
-    EXPECT_TRUE(Write_Recordes(table, place, full, 10, 51));
+    const char full[10] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J'};
+    EXPECT_TRUE(Write_Recordes(read_table(dir, kFruitTable), 9, full, 10, 51).kept);
     const std::string text = dir.read(kFile);
     EXPECT_EQ(text.substr(text.size() - 27), "LIME......100\nABCDEFGHIJ51\n");
 }
 
 TEST(WriteRecordes, AFileOfElevenEntriesIsRewrittenAsTen) {
     Scratch dir;
-    HighScoreTable table = read_table(dir, std::string(kFruitTable) + "NOBODY....10\n");
-    char name[10] = {'P'};
-    int place = 9;
-    EXPECT_TRUE(Write_Recordes(table, place, name, 1, 60));
+    const char name[10] = {'P'};
+    EXPECT_TRUE(Write_Recordes(read_table(dir, std::string(kFruitTable) + "NOBODY....10\n"), 9, name, 1, 60).kept);
     EXPECT_EQ(dir.read(kFile), std::string(kFruitTable).substr(0, 126) + "P.........60\n");
 }
 
 TEST(WriteRecordes, WhatIsWrittenReadsBackUnchanged) {
     Scratch dir;
     const HighScoreTable before = read_table(dir, kFruitTable);
-    HighScoreTable table = before;
-    char name[10] = {'9', '9', '\0', '.', 'Z'};  // digits first, a 0 byte
-    int place = 2;
-    EXPECT_TRUE(Write_Recordes(table, place, name, 5, 650));
+    const char name[10] = {'9', '9', '\0', '.', 'Z'};  // digits first, a 0 byte (read from a file)
+    EXPECT_TRUE(Write_Recordes(before, 2, name, 5, 650).kept);
     const HighScoreTable after = read_table(dir, dir.read(kFile));
     EXPECT_EQ(name_of(after.entry[2]), std::string("99\0.Z.....", 10));
     EXPECT_EQ(after.entry[2].score, 650);
@@ -205,15 +203,71 @@ TEST(WriteRecordes, WhatIsWrittenReadsBackUnchanged) {
 
 TEST(WriteRecordes, KeepsTheOldFilesAccess) {
     Scratch dir;
-    HighScoreTable table = read_table(dir, kFruitTable);
+    const HighScoreTable table = read_table(dir, kFruitTable);
     ASSERT_EQ(chmod(kFile, 0644), 0);
-    char name[10] = {'P'};
-    int place = 0;
-    EXPECT_TRUE(Write_Recordes(table, place, name, 1, 5000));
+    const char name[10] = {'P'};
+    EXPECT_TRUE(Write_Recordes(table, 0, name, 1, 5000).kept);
     struct stat after;
     ASSERT_EQ(stat(kFile, &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0644u);
 }
+
+// --- what the safe write promises beyond the bytes
+
+std::string absolute(const std::string& relative) { return std::filesystem::canonical(relative).string(); }
+
+TEST(SafeWrite, AReplacedTableIsFlushedAndThenItsFolder) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    struct stat before;
+    ASSERT_EQ(stat(kFile, &before), 0);
+    slow_disk::take_flushed();
+    const char name[10] = {'P', 'E', 'A', 'R'};
+    EXPECT_TRUE(Write_Recordes(table, 5, name, 4, 450).kept);
+    const std::vector<std::string> flushed = slow_disk::take_flushed();
+    struct stat after;
+    ASSERT_EQ(stat(kFile, &after), 0);
+    ASSERT_NE(after.st_ino, before.st_ino) << "the table was not replaced, so this shows nothing";
+    ASSERT_EQ(flushed.size(), 2u) << "the new file, then the folder its name went into";
+    EXPECT_EQ(std::filesystem::path(flushed[0]).parent_path(), absolute("docs")) << flushed[0];
+    EXPECT_NE(flushed[0], absolute(kFile)) << "flushed under its temporary name, before the rename";
+    EXPECT_EQ(flushed[1], absolute("docs"));
+}
+
+// Rewritten in place (a second hard link), over a file longer than the new
+// table: nothing of the old bytes may follow the new ones.
+class InPlaceRewrite : public ::testing::TestWithParam<FileCase> {
+protected:
+    Scratch dir;
+};
+
+TEST_P(InPlaceRewrite, LeavesExactlyTheNewBytes) {
+    const HighScoreTable table = read_table(dir, GetParam().text);
+    ASSERT_GT(GetParam().text.size(), std::strlen(kPearWritten));
+    ASSERT_EQ(link(kFile, "docs/copy.dat"), 0);
+    const char name[10] = {'P', 'E', 'A', 'R'};
+    EXPECT_TRUE(Write_Recordes(table, 5, name, 4, 450).kept);
+    EXPECT_EQ(dir.read(kFile), kPearWritten);
+    EXPECT_EQ(dir.read("docs/copy.dat"), kPearWritten);
+}
+
+// The bytes went in, but the disk may not hold them: not a record kept.
+TEST(InPlaceRewriteFlush, FailingIsToldNotKept) {
+    Scratch dir;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    ASSERT_EQ(link(kFile, "docs/copy.dat"), 0);
+    const char name[10] = {'P', 'E', 'A', 'R'};
+    arm_faults({0, 1, 0, EIO, 0});
+    const SavedRecord saved = Write_Recordes(table, 5, name, 4, 450);
+    arm_faults({});
+    EXPECT_FALSE(saved.kept);
+    EXPECT_EQ(dir.docs(), "Register_File.dat copy.dat");
+}
+
+INSTANTIATE_TEST_SUITE_P(Longer, InPlaceRewrite,
+                         ::testing::Values(FileCase{"CRLF", fruit_with("", "\r\n")},
+                                           FileCase{"TrailingLines", fruit_with("", "\n") + "NOBODY....10\n\n\n"}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 struct FaultCase {
     const char* what;
@@ -227,15 +281,16 @@ class WriteRecordesFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(WriteRecordesFault, LeavesTheOldFileIdentical) {
     Scratch dir;
     const std::string old = "ZED.......7\r\n" + fruit_lines(10).substr(14);  // CR LF: any change would show
-    HighScoreTable table = read_table(dir, old);
-    char name[10] = {'N', 'E', 'W'};
-    int place = 0;
+    const HighScoreTable table = read_table(dir, old);
+    const char name[10] = {'N', 'E', 'W'};
     arm_faults(GetParam().faults);
-    EXPECT_FALSE(Write_Recordes(table, place, name, 3, 99999)) << "the record was not kept";
+    const SavedRecord saved = Write_Recordes(table, 0, name, 3, 99999);
     arm_faults({});
+    EXPECT_FALSE(saved.kept) << "the record was not kept";
     EXPECT_EQ(dir.read(kFile), old);
     EXPECT_EQ(dir.docs(), "Register_File.dat");
-    EXPECT_EQ(std::string(name, 10), "NEW.......") << "the screen still shows the new table";
+    EXPECT_EQ(std::string(saved.name, 10), "NEW.......") << "the screen still shows the new table";
+    EXPECT_EQ(saved.place, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, WriteRecordesFault,
@@ -248,14 +303,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, WriteRecordesFault,
 
 TEST(WriteRecordesFault, ShortWritesAndInterruptionsStillWriteEverything) {
     Scratch dir;
-    HighScoreTable table = read_table(dir, kFruitTable);
-    char name[10] = {'P', 'E', 'A', 'R'};
-    int place = 5;
+    const HighScoreTable table = read_table(dir, kFruitTable);
+    const char name[10] = {'P', 'E', 'A', 'R'};
     arm_faults({2, 0, 0, EINTR, 7});
-    EXPECT_TRUE(Write_Recordes(table, place, name, 4, 450));
+    EXPECT_TRUE(Write_Recordes(table, 5, name, 4, 450).kept);
     arm_faults({});
-    EXPECT_EQ(dir.read(kFile).substr(70, 14), "PEAR......450\n");
-    EXPECT_EQ(dir.read(kFile).size(), std::strlen(kFruitTable) - 13 + 14);
+    EXPECT_EQ(dir.read(kFile), kPearWritten);
 }
 
 }  // namespace

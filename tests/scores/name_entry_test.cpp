@@ -20,7 +20,9 @@ const Press kBackspace = with_held(KEY_BACKSPACE, 8, KEY_BACKSPACE);
 const Press kEnter = with_held(KEY_ENTER, 13, KEY_ENTER);
 const Press kTab = {{}, {(KEY_TAB << 8) | 9}};
 const Press kCtrlM = {{}, {(KEY_M << 8) | 13}};  // code 13 with Enter up
-const Press kNoCharacter = {{}, {KEY_F1 << 8}};
+// Keys that type no character: readkey gives them the code 0.
+Press no_character(int scancode) { return {{}, {scancode << 8}}; }
+const Press kLeft = no_character(KEY_LEFT), kUp = no_character(KEY_UP), kF1 = no_character(KEY_F1);
 // The Enter that closed the points screen, buffered and already let go.
 const Press kLeftover = {{}, {(KEY_ENTER << 8) | 13}};
 // Pressed and let go between two polls of the key states: only the buffer has them.
@@ -101,8 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"EnterWithNone", kStart + kEnter, "", 0},
         EntryCase{"EnterWithTen", kStart + letters("abcdefghij") + kEnter, "abcdefghij", 1},
         EntryCase{"ElevenLetters", kStart + letters("abcdefghijk") + kEnter, "abcdefghij", 1 + 1},
-        EntryCase{"KeyWithCodeZero", kStart + letter('a') + kNoCharacter + letter('b') + kEnter,
-                  std::string("a\0b", 3), 0},
+        // Refused like Space: a 0 would take a place in the name and show as a gap.
+        EntryCase{"ArrowsAndFunctionKeysRefused", kStart + letters("ab") + kLeft + kUp + kF1 + letter('c') + kEnter,
+                  "abc", 3},
+        EntryCase{"NoCharacterWithNone", kStart + kF1 + letter('a') + kEnter, "a", 1},
+        EntryCase{"NoCharacterWithTen", kStart + letters("abcdefghij") + kLeft + kEnter, "abcdefghij", 1 + 1},
+        EntryCase{"NoCharacterFirstKeySilent", std::vector<Press>{kF1} + letter('a') + kEnter, "a", 0},
+        EntryCase{"NoCharacterWhileBackspaceHeld",
+                  kStart + letters("abc") + with_held(KEY_BACKSPACE, 0, KEY_LEFT) + kEnter, "ab", 1},
         EntryCase{"LatinLetter", kStart + letter('\xe7') + kEnter, "\xe7", 0},
         EntryCase{"TabRefused", kStart + letter('a') + kTab + letter('b') + kEnter, "ab", 1},
         EntryCase{"CarriageReturnWithEnterUpRefused", kStart + letter('a') + kCtrlM + kEnter, "a", 1},

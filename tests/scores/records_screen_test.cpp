@@ -165,10 +165,7 @@ TEST_F(RecordsScreen, ARecordNotKeptIsToldOnceBeforeTheTableAndStillShown) {
 void another_game_saves(const char* name, int score) {
     HighScoreTable table;
     ASSERT_TRUE(Read_Recordes(table));
-    int place = Find_Place(table, score);
-    char newName[10] = {};
-    std::copy(name, name + std::strlen(name), newName);
-    ASSERT_TRUE(Write_Recordes(table, place, newName, static_cast<int>(std::strlen(name)), score));
+    ASSERT_TRUE(Write_Recordes(table, Find_Place(table, score), name, static_cast<int>(std::strlen(name)), score).kept);
 }
 
 TEST_F(RecordsScreen, AnotherGamesRecordSavedDuringTheEntryIsShownWithThisOne) {
