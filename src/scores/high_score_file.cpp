@@ -43,7 +43,8 @@ std::string table_text(const HighScoreTable& table, int place, const char newNam
 
 bool Read_Recordes(HighScoreTable& table) {
     std::string bytes;
-    return read_regular_file(platform_path(path::HIGH_SCORES), kReadLimit, bytes) && parse_table(bytes, table);
+    return read_regular_file(platform_path(path::HIGH_SCORES), kReadLimit, bytes) &&
+           parse_table(bytes, table);
 }
 
 int Find_Place(const HighScoreTable& table, int score) {
@@ -53,7 +54,8 @@ int Find_Place(const HighScoreTable& table, int score) {
     return kNotPlaced;
 }
 
-SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char newName[kNameLength], int length, int score) {
+SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char newName[kNameLength],
+                           int length, int score) {
     SavedRecord saved{false, table, place, {}};
     for (int k = 0; k < kNameLength; ++k) saved.name[k] = k < length ? newName[k] : '.';
     saved.kept = rewrite_file(platform_path(path::HIGH_SCORES), kReadLimit, [&](const std::string* bytes) {
@@ -63,8 +65,9 @@ SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char ne
             saved.table = current;
             saved.place = Find_Place(current, score);
         }
-        return saved.place == kNotPlaced ? std::nullopt
-                                 : std::optional<std::string>(table_text(saved.table, saved.place, saved.name, score));
+        return saved.place == kNotPlaced
+                   ? std::nullopt
+                   : std::optional<std::string>(table_text(saved.table, saved.place, saved.name, score));
     });
     return saved;
 }

@@ -26,9 +26,9 @@ int Find_Place(const HighScoreTable& table, int score);
 // place there, which give the ten lines the file holds now, or was to hold
 // when the write failed.
 struct SavedRecord {
-    bool kept;             // false when the new record could not be kept
-    HighScoreTable table;  // the ten entries it went among: as read again, or as given
-    int place;             // 0 to 9; kNotPlaced when the score no longer entered, and nothing was written
+    bool kept;               // false when the new record could not be kept
+    HighScoreTable table;    // the ten entries it went among: as read again, or as given
+    int place;               // 0 to 9; kNotPlaced when the score no longer entered, and nothing was written
     char name[kNameLength];  // the typed name filled up with full stops
 };
 
@@ -37,4 +37,5 @@ struct SavedRecord {
 // writers' lock the file is read again: when that read succeeds, the new
 // entry goes into the table just read, at the place found there; otherwise
 // into `table` at `place` (0 to 9), as given.
-SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char newName[kNameLength], int length, int score);
+SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char newName[kNameLength],
+                           int length, int score);
