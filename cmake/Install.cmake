@@ -58,23 +58,26 @@ endif()
 # this off: debhelper hands the compiler the same flags itself. Not for a
 # Debug build, nor the sanitizer build, whose runtime does its own checking.
 option(TIRO_DPKG_BUILDFLAGS "Build the installed game with dpkg-buildflags' flags (hardening=+all)" ON)
-if(TIRO_DPKG_BUILDFLAGS AND NOT TIRO_SANITIZE AND NOT WIN32)
-  find_program(DPKG_BUILDFLAGS dpkg-buildflags)
-  if(NOT DPKG_BUILDFLAGS)
-    message(FATAL_ERROR "dpkg-buildflags (package dpkg-dev) gives the game Debian's hardening flags: install "
-                        "it, or configure with -DTIRO_DPKG_BUILDFLAGS=OFF and give the flags in CXXFLAGS and LDFLAGS")
+if(NOT TIRO_SANITIZE AND NOT WIN32)
+  if(TIRO_DPKG_BUILDFLAGS)
+    find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+    if(NOT DPKG_BUILDFLAGS)
+      message(FATAL_ERROR "dpkg-buildflags (package dpkg-dev) gives the game Debian's hardening flags: install "
+                          "it, or configure with -DTIRO_DPKG_BUILDFLAGS=OFF and give the flags in CXXFLAGS and LDFLAGS")
+    endif()
+    foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+      execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=hardening=+all $ENV{DEB_BUILD_MAINT_OPTIONS}"
+                ${DPKG_BUILDFLAGS} --get ${kind}
+        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+        OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      separate_arguments(TIRO_${kind} UNIX_COMMAND "${flags}")
+    endforeach()
   endif()
-  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    execute_process(
-      COMMAND ${CMAKE_COMMAND} -E env "DEB_BUILD_MAINT_OPTIONS=hardening=+all $ENV{DEB_BUILD_MAINT_OPTIONS}"
-              ${DPKG_BUILDFLAGS} --get ${kind}
-      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-    separate_arguments(TIRO_${kind} UNIX_COMMAND "${flags}")
-  endforeach()
   # The folders' names stay out of the program's debug information, and so
   # out of its build-id, which is computed before stripping: the same bytes
-  # from a build in any folder.
+  # from a build in any folder. (dpkg-buildflags maps the source folder
+  # itself, but not when its path holds a space, nor the build folder.)
   list(APPEND TIRO_CXXFLAGS -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
   foreach(target tiro_core tiro-ao-balao)
     target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${TIRO_CPPFLAGS};${TIRO_CXXFLAGS}>")

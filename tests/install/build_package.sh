@@ -12,12 +12,18 @@
 # The tree is the one in SOURCE as it stands (the files git lists, edits not
 # yet committed included), so a change is tested before it is committed.
 # Nothing is written into SOURCE; the build happens in a temporary folder,
-# removed at the end. Exits 77 (skipped) when a tool it needs is missing.
+# removed at the end. Exits 77 (skipped) when a tool it needs is missing, or
+# SOURCE is not a git checkout (a package build running the suite).
 set -euo pipefail
 mode=$1 source=$2 results=$3
 
+rm -rf "$results"
+mkdir -p "$results"
+
+# The reason goes to RESULTS/skipped too, for the tests of the package.
 skip() {
     echo "skipped: $1"
+    echo "$1" >"$results/skipped"
     exit 77
 }
 
@@ -27,8 +33,6 @@ git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tiro package XXXXXX")
 trap 'rm -rf "$work"' EXIT
-rm -rf "$results"
-mkdir -p "$results"
 
 # The tree as a tarball, every file readable and writable by all (as git
 # leaves them before the umask): unpacked without --same-permissions, the

@@ -91,6 +91,8 @@ std::string builtFile(const std::string& build, const std::string& name) {
     return std::string(PACKAGE_BUILDS) + "/" + build + "/" + name;
 }
 
+std::string skippedBuild(const std::string& build) { return readFile(builtFile(build, "skipped")); }
+
 std::string builtDeb(const std::string& build) {
     std::error_code missing;
     for (const auto& entry : fs::directory_iterator(std::string(PACKAGE_BUILDS) + "/" + build, missing)) {

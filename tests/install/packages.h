@@ -22,6 +22,8 @@ std::string makeDeb(const Scratch& scratch);
 std::string builtDeb(const std::string& build);
 // Another file of that build, by name.
 std::string builtFile(const std::string& build, const std::string& name);
+// Why that build was skipped (a tool it needs is missing); "" when it ran.
+std::string skippedBuild(const std::string& build);
 
 // The source tree's latest Debian version ("1.0.0-1"), from debian/changelog.
 std::string debianVersion(const Scratch& scratch);

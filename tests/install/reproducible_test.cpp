@@ -18,6 +18,7 @@ mode_t currentUmask() {
 }
 
 TEST(Reproducible, TheCpackPackageIsTheSameFromAnotherFolderUnderAnotherUmask) {
+    if (const std::string reason = install::skippedBuild("cpack"); !reason.empty()) GTEST_SKIP() << reason;
     const std::string elsewhere = install::builtDeb("cpack");
     ASSERT_FALSE(elsewhere.empty()) << "the build in another folder left no .deb";
     std::string umaskThere = install::readFile(install::builtFile("cpack", "umask"));

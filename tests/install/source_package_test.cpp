@@ -34,7 +34,10 @@ std::map<std::string, std::string> sums(const install::Scratch& scratch, const s
 
 class SourcePackage : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(deb_.empty()) << "dpkg-buildpackage left no .deb"; }
+    void SetUp() override {
+        if (const std::string reason = install::skippedBuild("dh"); !reason.empty()) GTEST_SKIP() << reason;
+        ASSERT_FALSE(deb_.empty()) << "dpkg-buildpackage left no .deb";
+    }
 
     install::Scratch scratch_;
     std::string deb_ = install::builtDeb("dh");
