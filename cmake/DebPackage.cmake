@@ -17,11 +17,14 @@ if(NOT CPACK_TEMPORARY_DIRECTORY)
     set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   endif()
 
+elseif(NOT CPACK_GENERATOR STREQUAL "DEB")
+  # Nothing more for another kind of package.
+
 elseif(NOT CPACK_PACKAGE_FILES)
   # The files are installed, the package not yet made: add what only the
-  # Debian package holds.
-  # cpack's DESTDIR is the package's root, which file(INSTALL) would add
-  # again: the files are copied and given their modes by hand.
+  # Debian package holds. cpack's DESTDIR is the package's root, which
+  # file(INSTALL) would add again, so the files are copied and given their
+  # modes by hand.
   set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
   while(CPACK_TIRO_DEBIAN_FILES)
     list(POP_FRONT CPACK_TIRO_DEBIAN_FILES file path)

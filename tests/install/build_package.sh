@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the game's Debian package again, away from the checkout, as someone
-# else would, for the package tests to compare and check:
+# Builds the game's Debian packages for the package tests to check and
+# compare, once for all of them: the build tree's own, and two more made away
+# from the checkout, as someone else would make them:
+#   build_package.sh here BUILD RESULTS
+#       cpack in the build tree BUILD; RESULTS gets the .deb.
 #   build_package.sh cpack SOURCE RESULTS
 #       a clone in another folder, made and built with the README's commands
 #       under another umask than the caller's (0002 or 0022); RESULTS gets
@@ -9,11 +12,11 @@
 #       the upstream tarball and, unpacked from it, the tree that
 #       dpkg-buildpackage -us -uc builds without network; RESULTS gets the
 #       .deb, the .dsc, the .changes, the build's log and lintian's report.
-# The tree is the one in SOURCE as it stands (the files git lists, edits not
-# yet committed included), so a change is tested before it is committed.
-# Nothing is written into SOURCE; the build happens in a temporary folder,
-# removed at the end. Exits 77 (skipped) when a tool it needs is missing, or
-# SOURCE is not a git checkout (a package build running the suite).
+# Their tree is the one in SOURCE as it stands (the files git lists, edits
+# not yet committed included), so a change is tested before it is committed.
+# Nothing is written into SOURCE; they build in a temporary folder, removed
+# at the end. Exits 77 (skipped) when a tool it needs is missing, or SOURCE is
+# not a git checkout (a package build running the suite).
 set -euo pipefail
 mode=$1 source=$2 results=$3
 
@@ -26,6 +29,11 @@ skip() {
     echo "$1" >"$results/skipped"
     exit 77
 }
+
+if [ "$mode" = here ]; then
+    cpack -G DEB --config "$2/CPackConfig.cmake" -B "$results"
+    exit 0
+fi
 
 command -v git >/dev/null || skip "git is not installed (./test installs it)"
 git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||

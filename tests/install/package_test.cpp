@@ -39,13 +39,14 @@ std::string gunzipped(const install::Scratch& scratch, const std::string& bytes)
     return install::output(scratch, "gzip -dc " + shellQuoted(file));
 }
 
+// The build tree's package, made once for these tests (PackageBuild.Here).
 class Package : public testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(deb_.empty()) << "cpack made no .deb"; }
     std::string field(const std::string& name) { return install::controlFields(scratch_, deb_)[name]; }
 
     install::Scratch scratch_;
-    std::string deb_ = install::makeDeb(scratch_);
+    std::string deb_ = install::builtDeb("here");
 };
 
 TEST_F(Package, DependsOnAllegroAndXmessageRecommendsFreepatsAndHoldsTheInstalledGame) {

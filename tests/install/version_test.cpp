@@ -30,7 +30,7 @@ TEST(Version, EveryPlaceNamesTheProjectsVersion) {
         install::readFile(staged.path("share/metainfo/org.example.tiro_ao_balao.metainfo.xml"));
     const std::string changelog = gunzipped("share/doc/tiro-ao-balao/changelog.gz");
     const std::string debian = install::debianVersion(scratch);
-    const std::string deb = install::makeDeb(scratch);
+    const std::string deb = install::builtDeb("here");  // PackageBuild.Here
     ASSERT_FALSE(deb.empty()) << "cpack made no .deb";
 
     const std::pair<const char*, std::string> places[] = {
