@@ -41,6 +41,7 @@ git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tiro package XXXXXX")
 trap 'rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 
 # The tree as a tarball, every file readable and writable by all (as git
 # leaves them before the umask): unpacked without --same-permissions, the
