@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "installation.h"
@@ -13,16 +15,6 @@ using install::readFile;
 using install::shellQuoted;
 
 namespace {
-
-// The lines of a checker's report that are errors or warnings ("E: ...", "W: ...").
-std::string errorsAndWarnings(const std::string& report) {
-    std::istringstream lines(report);
-    std::string found;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("E:", 0) == 0 || line.rfind("W:", 0) == 0) found += line + "\n";
-    }
-    return found;
-}
 
 void expectHolds(const std::string& text, const std::vector<std::string>& parts, const std::string& what) {
     for (const std::string& part : parts) {
@@ -78,7 +70,7 @@ TEST_F(Documents, AppStreamDataIsValidAndNamesTheMenuEntry) {
     const auto check =
         install::capture(staged_.scratch(), "appstreamcli validate --no-net --pedantic " + shellQuoted(file));
     EXPECT_EQ(check.code, 0) << check.output;
-    EXPECT_EQ(errorsAndWarnings(check.output), "") << check.output;
+    EXPECT_EQ(install::errorsAndWarnings(check.output), "") << check.output;
 
     const std::string metainfo = readFile(file);
     expectHolds(metainfo,
@@ -89,7 +81,7 @@ TEST_F(Documents, AppStreamDataIsValidAndNamesTheMenuEntry) {
                  "<summary xml:lang=\"pt_BR\">Acerte os balões antes que escapem pelo alto</summary>",
                  "<launchable type=\"desktop-id\">tiro-ao-balao.desktop</launchable>",
                  "<content_rating type=\"oars-1.1\">", "<category>ArcadeGame</category>",
-                 "<release version=\"1.0.0\" date=\"2026-12-24\"/>", "<caption>The menu</caption>",
+                 "<release version=\"" PROJECT_VERSION "\" date=\"", "<caption>The menu</caption>",
                  "<caption>A game</caption>", "<caption>The final score</caption>",
                  "<caption>Typing a name for the table</caption>", "<caption>The high scores</caption>",
                  "<image>" TIRO_HOMEPAGE "/screenshots/menu.png</image>"},
@@ -120,28 +112,41 @@ TEST_F(Documents, ManualPageRendersCleanlyAndTellsHowToPlay) {
                 "the manual page");
 }
 
-TEST_F(Documents, ChangelogIsDebianFormatForTheReleasedVersion) {
+// The game's own changelog (the Debian one goes only into the package).
+TEST_F(Documents, ChangelogBeginsWithTheLatestReleaseAndItsDate) {
     const std::string file = staged_.path("share/doc/tiro-ao-balao/changelog.gz");
     expectReproducibleGzip(file);
     const std::string changelog = gunzipped(staged_, file);
-    EXPECT_EQ(changelog.substr(0, changelog.find('\n')), "tiro-ao-balao (1.0.0) unstable; urgency=medium");
-    // The trailer line: " -- Name <address>  Day, dd Mon yyyy hh:mm:ss +zzzz"
-    EXPECT_NE(changelog.find("\n -- The Tiro ao Balão developers <tiro-ao-balao@example.org>  "
-                             "Thu, 24 Dec 2026 "),
-              std::string::npos)
-        << changelog;
+    EXPECT_EQ(changelog, readFile(SOURCE_DIR "/packaging/changelog"));
+    const std::string latest = changelog.substr(0, changelog.find('\n'));
+    EXPECT_TRUE(std::regex_match(latest, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+ \\([0-9]{4}-[0-9]{2}-[0-9]{2}\\)")))
+        << latest;
+    EXPECT_FALSE(std::filesystem::exists(staged_.path("share/doc/tiro-ao-balao/changelog.Debian.gz")));
 }
 
+// Debian's machine-readable form, describing the source tree's files.
 TEST_F(Documents, CopyrightIsMachineReadableAndCoversCodeAndLettering) {
     const std::string copyright = readFile(staged_.path("share/doc/tiro-ao-balao/copyright"));
+    EXPECT_EQ(copyright, readFile(SOURCE_DIR "/debian/copyright"));
     EXPECT_EQ(copyright.substr(0, copyright.find('\n')),
               "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
     expectHolds(copyright,
                 {"\nFiles: *\nCopyright: 2026 The Tiro ao Balão developers\nLicense: MIT\n",
-                 "\nFiles: usr/share/games/tiro-ao-balao/images/*\n", "\nLicense: MIT and OFL-1.1\n",
-                 "Comic Neue", "\nLicense: MIT\n Permission is hereby granted, free of charge",
+                 "\nFiles: tools/assetgen/*\n", "\nFiles: docs/screenshots/*\n", "\nFiles: debian/*\n",
+                 "\nLicense: MIT and OFL-1.1\n", "Comic Neue",
+                 "\nLicense: MIT\n Permission is hereby granted, free of charge",
                  "\nLicense: OFL-1.1\n SIL OPEN FONT LICENSE Version 1.1 - 26 February 2007\n"},
                 "the copyright file");
+    // Every pattern names a folder of the source tree.
+    std::istringstream lines(copyright);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Files: ", 0) != 0) continue;
+        std::istringstream patterns(line.substr(7));
+        for (std::string pattern; patterns >> pattern;) {
+            const std::string folder = pattern.substr(0, pattern.rfind('*'));
+            EXPECT_TRUE(std::filesystem::is_directory(SOURCE_DIR "/" + folder)) << line;
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -31,9 +32,24 @@ Outcome capture(const std::string& folder, const std::string& commandLine) {
     return outcome;
 }
 
+std::string errorsAndWarnings(const std::string& report) {
+    std::istringstream lines(report);
+    std::string found;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("E:", 0) == 0 || line.rfind("W:", 0) == 0) found += line + "\n";
+    }
+    return found;
+}
+
 std::string readFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const std::string& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + file);
 }
 
 std::vector<std::string> sharedDataFiles() {

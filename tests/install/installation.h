@@ -53,10 +53,14 @@ struct Outcome {
     std::string output;
 };
 Outcome capture(const std::string& folder, const std::string& commandLine);
+// The lines of a checker's report that are errors or warnings ("E: ...",
+// "W: ..."), as lintian and appstreamcli write them.
+std::string errorsAndWarnings(const std::string& report);
 // Quotes one word for the shell.
 std::string shellQuoted(const std::string& word);
 
 std::string readFile(const std::string& file);  // "" when it cannot be read
+void writeFile(const std::string& file, const std::string& bytes);
 
 // The built game's read-only data, relative to its folder (images/..., sounds/...,
 // docs/Register_File.dat): what the installation shares between players.

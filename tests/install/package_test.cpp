@@ -1,28 +1,20 @@
 // The Debian package that cpack makes: what it depends on and what it holds.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <iostream>
-#include <map>
 #include <set>
 #include <sstream>
 
 #include "installation.h"
+#include "packages.h"
 
-namespace fs = std::filesystem;
 using install::shellQuoted;
 
 namespace {
 
-// The output of a shell command line; empty when it fails.
-std::string output(const install::Scratch& scratch, const std::string& commandLine) {
-    const std::string file = scratch.path() + "/output";
-    return install::run(commandLine + " > " + shellQuoted(file)) == 0 ? install::readFile(file) : "";
-}
-
-std::set<std::string> packageNames(const std::string& depends) {
+std::set<std::string> packageNames(const std::string& relations) {
     std::set<std::string> names;
-    std::istringstream list(depends);
+    std::istringstream list(relations);
     for (std::string item; std::getline(list, item, ',');) {
         std::istringstream words(item);
         std::string name;
@@ -32,93 +24,100 @@ std::set<std::string> packageNames(const std::string& depends) {
     return names;
 }
 
-// dpkg-deb -c lines: "mode owner size date time ./path[ -> target]"; every
-// entry but the folders, relative to the package's prefix, with its mode.
-std::map<std::string, std::string> packagedFiles(const std::string& listing) {
-    std::map<std::string, std::string> files;
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);) {
-        std::istringstream fields(line);
-        std::string mode, owner, size, date, time;
-        fields >> mode >> owner >> size >> date >> time;
-        std::string path;
-        std::getline(fields >> std::ws, path);
-        path = path.substr(0, path.find(" -> "));
-        if (mode[0] != 'd') files[path.substr(path.find("/usr/") + 5)] = mode;
-    }
-    return files;
-}
-
-std::string modeOf(const std::map<std::string, std::string>& files, const std::string& path) {
-    const auto found = files.find(path);
-    return found == files.end() ? "" : found->second;
-}
-
-// Makes the .deb as a packager does, in the scratch folder; its path.
-std::string makeDeb(const install::Scratch& scratch) {
-    const int built = install::run(shellQuoted(CPACK_COMMAND_PATH) + " -G DEB --config " +
-                                   shellQuoted(std::string(BUILD_DIR) + "/CPackConfig.cmake") + " -B " +
-                                   shellQuoted(scratch.path()) + " >&2");
-    EXPECT_EQ(built, 0) << "cpack failed";
-    for (const auto& entry : fs::directory_iterator(scratch.path())) {
-        if (entry.path().extension() == ".deb") return entry.path();
-    }
-    return "";
-}
-
-TEST(Package, DebDependsOnAllegroFreepatsAndXmessageAndHoldsTheInstalledGame) {
-    install::Scratch scratch;
-    const std::string deb = makeDeb(scratch);
-    ASSERT_FALSE(deb.empty()) << "cpack made no .deb";
-
-    const auto depends = packageNames(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Depends"));
-    EXPECT_TRUE(depends.count("liballegro4.4")) << "Allegro's runtime package is not a dependency";
-    EXPECT_TRUE(depends.count("freepats")) << "freepats is not a dependency";
-    EXPECT_TRUE(depends.count("x11-utils")) << "x11-utils (xmessage, every message box) is not a dependency";
-    EXPECT_EQ(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Package"), "tiro-ao-balao\n");
-    EXPECT_EQ(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Version"), "1.0.0\n");
-    // The build's choice: a packager sets their own (lintian judges the address).
-    EXPECT_EQ(output(scratch, "dpkg-deb -f " + shellQuoted(deb) + " Maintainer"), TIRO_MAINTAINER "\n");
-
-    const auto files = packagedFiles(output(scratch, "dpkg-deb -c " + shellQuoted(deb)));
+// Paths relative to the package's prefix, "./usr/" dropped.
+std::set<std::string> underUsr(const std::map<std::string, std::string>& entries, bool folders) {
     std::set<std::string> paths;
-    for (const auto& [path, mode] : files) paths.insert(path);
-    EXPECT_EQ(paths, install::expectedFiles());
-    EXPECT_EQ(modeOf(files, "games/tiro-ao-balao"), "-rwxr-xr-x");
-    for (const char* document :
-         {"share/doc/tiro-ao-balao/copyright", "share/doc/tiro-ao-balao/changelog.gz",
-          "share/man/man6/tiro-ao-balao.6.gz", "share/metainfo/org.example.tiro_ao_balao.metainfo.xml"}) {
-        EXPECT_EQ(modeOf(files, document), "-rw-r--r--") << document;
+    for (const auto& [path, entry] : entries) {
+        if ((entry[0] == 'd') == folders && path.rfind("./usr/", 0) == 0) paths.insert(path.substr(6));
     }
-    EXPECT_EQ(modeOf(files, "lib/games/tiro-ao-balao/patches/Tone_000").substr(0, 1), "l")
+    return paths;
+}
+
+std::string gunzipped(const install::Scratch& scratch, const std::string& bytes) {
+    const std::string file = scratch.path() + "/compressed.gz";
+    install::writeFile(file, bytes);
+    return install::output(scratch, "gzip -dc " + shellQuoted(file));
+}
+
+// The build tree's package, made once for these tests (PackageBuild.Here).
+class Package : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(deb_.empty()) << "cpack made no .deb"; }
+    std::string field(const std::string& name) { return install::controlFields(scratch_, deb_)[name]; }
+
+    install::Scratch scratch_;
+    std::string deb_ = install::builtDeb("here");
+};
+
+TEST_F(Package, DependsOnAllegroAndXmessageRecommendsFreepatsAndHoldsTheInstalledGame) {
+    const auto depends = packageNames(field("Depends"));
+    EXPECT_TRUE(depends.count("liballegro4.4")) << "Allegro's runtime package is not a dependency";
+    EXPECT_TRUE(depends.count("x11-utils")) << "x11-utils (xmessage, every message box) is not a dependency";
+    // The game plays without the instruments, with silent tunes.
+    EXPECT_FALSE(depends.count("freepats")) << "freepats is a hard dependency";
+    EXPECT_EQ(packageNames(field("Recommends")), std::set<std::string>{"freepats"});
+    EXPECT_EQ(field("Package"), "tiro-ao-balao");
+    EXPECT_EQ(field("Section"), "games");
+    // The build's choice: a packager sets their own (lintian judges the address).
+    EXPECT_EQ(field("Maintainer"), TIRO_MAINTAINER);
+
+    const auto entries = install::debEntries(scratch_, deb_);
+    auto expected = install::expectedFiles();
+    expected.insert({"share/doc/tiro-ao-balao/changelog.Debian.gz", "share/lintian/overrides/tiro-ao-balao"});
+    EXPECT_EQ(underUsr(entries, false), expected);
+    EXPECT_EQ(entries.at("./usr/games/tiro-ao-balao"), "-rwxr-xr-x root/root");
+    EXPECT_EQ(entries.at("./usr/lib/games/tiro-ao-balao/tiro-ao-balao"), "-rwxr-xr-x root/root");
+    for (const char* document :
+         {"./usr/share/doc/tiro-ao-balao/copyright", "./usr/share/doc/tiro-ao-balao/changelog.gz",
+          "./usr/share/doc/tiro-ao-balao/changelog.Debian.gz", "./usr/share/lintian/overrides/tiro-ao-balao",
+          "./usr/share/man/man6/tiro-ao-balao.6.gz", "./usr/share/metainfo/org.example.tiro_ao_balao.metainfo.xml",
+          "./usr/lib/games/tiro-ao-balao/allegro.cfg", "./usr/share/applications/tiro-ao-balao.desktop"}) {
+        EXPECT_EQ(entries.at(document), "-rw-r--r-- root/root") << document;
+    }
+    for (const auto& [path, entry] : entries) {
+        if (entry[0] == 'd') {
+            EXPECT_EQ(entry, "drwxr-xr-x root/root") << path;
+        }
+    }
+    EXPECT_EQ(entries.at("./usr/lib/games/tiro-ao-balao/patches/Tone_000").substr(0, 1), "l")
         << "freepats was copied";
 
-    EXPECT_NE(output(scratch, "dpkg-deb --fsys-tarfile " + shellQuoted(deb) +
-                                  " | tar -xOf - ./usr/lib/games/tiro-ao-balao/allegro.cfg")
+    EXPECT_NE(install::debFile(scratch_, deb_, "./usr/lib/games/tiro-ao-balao/allegro.cfg")
                   .find("patches = /usr/lib/games/tiro-ao-balao/patches/\n"),
               std::string::npos);
 }
 
+// Each changelog once: the Debian one as changelog.Debian.gz, the game's own
+// as changelog.gz, each the text of its source.
+TEST_F(Package, HoldsTheDebianAndTheUpstreamChangelogEachOnce) {
+    const std::string debian =
+        gunzipped(scratch_, install::debFile(scratch_, deb_, "./usr/share/doc/tiro-ao-balao/changelog.Debian.gz"));
+    const std::string upstream =
+        gunzipped(scratch_, install::debFile(scratch_, deb_, "./usr/share/doc/tiro-ao-balao/changelog.gz"));
+    EXPECT_EQ(debian, install::readFile(SOURCE_DIR "/debian/changelog"));
+    EXPECT_EQ(upstream, install::readFile(SOURCE_DIR "/packaging/changelog"));
+    EXPECT_NE(debian, upstream);
+}
+
 // Debian's policy checker, as a packager runs it before an upload. Its
 // informational and pedantic notes go to the log; errors and warnings fail.
-TEST(Package, LintianFindsNoErrorOrWarning) {
+TEST_F(Package, LintianFindsNoErrorOrWarning) {
     if (install::run("command -v lintian >/dev/null") != 0) {
         GTEST_SKIP() << "lintian is not installed (./test installs it)";
     }
-    install::Scratch scratch;
-    const std::string deb = makeDeb(scratch);
-    ASSERT_FALSE(deb.empty()) << "cpack made no .deb";
-
     const auto report = install::capture(
-        scratch.path(), "lintian --display-level '>=pedantic' --display-experimental " + shellQuoted(deb));
+        scratch_.path(), "lintian --display-level '>=pedantic' --display-experimental " + shellQuoted(deb_));
     std::cerr << report.output;
-    std::istringstream lines(report.output);
-    std::string failures;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) failures += line + "\n";
-    }
-    EXPECT_EQ(failures, "");
+    EXPECT_EQ(install::errorsAndWarnings(report.output), "");
     EXPECT_EQ(report.code, 0) << report.output;
+}
+
+// The program as packaged, stripped: Debian's hardening, read from the ELF.
+TEST_F(Package, TheProgramHasDebiansHardening) {
+    if (install::run("command -v hardening-check >/dev/null") != 0) {
+        GTEST_SKIP() << "hardening-check (devscripts) is not installed (./test installs it)";
+    }
+    EXPECT_EQ(install::missingHardening(scratch_, deb_), "");
 }
 
 }  // namespace
