@@ -1,14 +1,20 @@
 # Allegro for Windows: the release the Linux build uses (4.4.3.1), its
-# upstream source from Debian's own source archive (fetch-allegro.sh), the
-# one patch Wine needs (allegro-directinput-fallback.patch), built as a
-# static library with this build's toolchain. Fetched and built once in the
-# build folder (allegro/); the patch step runs again when the patch changes.
+# upstream source from Debian's own source archive (fetch-allegro.sh), two
+# small patches (the input devices Wine has, and a shutdown that cannot
+# deadlock), built as a static library with this build's toolchain. Fetched
+# and built once in the build folder (allegro/); the patch step unpacks the
+# source afresh and runs again when a patch changes.
 # Gives the target tiro_allegro: the library with everything a program
 # linked against it needs.
 include(ExternalProject)
 set(ALLEGRO_VERSION 4.4.3.1)
 set(ALLEGRO_TARBALL allegro4.4_${ALLEGRO_VERSION}.orig.tar.gz)
-set(ALLEGRO_PATCH ${CMAKE_CURRENT_LIST_DIR}/allegro-directinput-fallback.patch)
+set(ALLEGRO_PATCHES ${CMAKE_CURRENT_LIST_DIR}/allegro-directinput-fallback.patch
+                    ${CMAKE_CURRENT_LIST_DIR}/allegro-shutdown-lock.patch)
+set(patch_commands)
+foreach(patch IN LISTS ALLEGRO_PATCHES)
+  list(APPEND patch_commands COMMAND ${PATCH} -p1 -d <SOURCE_DIR> -i ${patch})
+endforeach()
 set(ALLEGRO_DIR ${CMAKE_BINARY_DIR}/allegro)
 find_program(PATCH patch REQUIRED)
 find_program(TAR tar REQUIRED)
@@ -18,7 +24,7 @@ ExternalProject_Add(allegro_windows
   INSTALL_DIR ${ALLEGRO_DIR}/install
   DOWNLOAD_COMMAND ${CMAKE_CURRENT_LIST_DIR}/fetch-allegro.sh ${ALLEGRO_VERSION} <DOWNLOAD_DIR>
   PATCH_COMMAND ${TAR} -xzf <DOWNLOAD_DIR>/${ALLEGRO_TARBALL} -C <SOURCE_DIR> --strip-components=1
-        COMMAND ${PATCH} -p1 -d <SOURCE_DIR> -i ${ALLEGRO_PATCH}
+        ${patch_commands}
   CMAKE_ARGS -Wno-dev -DCMAKE_WARN_DEPRECATED=OFF
              -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
              -DCMAKE_BUILD_TYPE=Release
@@ -27,7 +33,7 @@ ExternalProject_Add(allegro_windows
              -DWANT_ALLEGROGL=off -DWANT_LOADPNG=off -DWANT_LOGG=off -DWANT_JPGALLEG=off
   BUILD_BYPRODUCTS <INSTALL_DIR>/lib/liballeg.a
   LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
-ExternalProject_Add_StepDependencies(allegro_windows patch ${ALLEGRO_PATCH})
+ExternalProject_Add_StepDependencies(allegro_windows patch ${ALLEGRO_PATCHES})
 
 ExternalProject_Get_Property(allegro_windows INSTALL_DIR)
 file(MAKE_DIRECTORY ${INSTALL_DIR}/include)  # an imported target's folders must exist
