@@ -8,7 +8,7 @@ include(ExternalProject)
 
 set(TIRO_PRODUCT "Tiro ao Balão")
 # The copyright line of the licence, the one place that names the authors.
-file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE TIRO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE TIRO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1 ENCODING UTF-8)
 string(REGEX REPLACE "^Copyright (\\([cC]\\) )?[0-9, -]+ " "" TIRO_AUTHORS "${TIRO_COPYRIGHT}")
 set(TIRO_ZIP_FOLDER TiroAoBalao-${PROJECT_VERSION})
 set(TIRO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
