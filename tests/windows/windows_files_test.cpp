@@ -16,23 +16,11 @@
 #include <vector>
 
 #include "icon_file.h"
+#include "text_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string with_crlf(const std::string& lf) {
-    std::string out;
-    for (char c : lf) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
 
 // A command's standard output.
 std::string output_of(const std::string& command) {
@@ -84,15 +72,15 @@ TEST(WindowsZip, HoldsTheGameFolderWithTheLinuxBuildsFiles) {
     for (const std::string& file : expected) {
         const fs::path linuxFile = fs::path(LINUX_GAME_DIR) / fs::relative(file, ZIP_FOLDER);
         if (fs::exists(linuxFile)) {
-            EXPECT_EQ(read_file(fs::path(zip.root) / file), read_file(linuxFile)) << file;
+            EXPECT_EQ(file_bytes((fs::path(zip.root) / file).string()), file_bytes(linuxFile.string())) << file;
         }
     }
 }
 
 TEST(WindowsZip, TextsBesideTheProgramEndTheirLinesWithCrLf) {
     const UnpackedZip zip;
-    EXPECT_EQ(read_file(zip.folder() / "LICENSE.txt"), with_crlf(read_file(LICENCE)));
-    const std::string readme = read_file(zip.folder() / "LEIA-ME.txt");
+    EXPECT_EQ(file_bytes((zip.folder() / "LICENSE.txt").string()), with_crlf(file_bytes(LICENCE)));
+    const std::string readme = file_bytes((zip.folder() / "LEIA-ME.txt").string());
     ASSERT_FALSE(readme.empty());
     for (std::size_t at = readme.find('\n'); at != std::string::npos; at = readme.find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && readme[at - 1] == '\r') << "a bare line feed at byte " << at;
@@ -160,7 +148,7 @@ TEST(WindowsProgram, CarriesItsIconVersionInformationAndManifest) {
     ASSERT_NE(leaf, std::string::npos);
     EXPECT_EQ(resources.substr(resources.find("Size: ", leaf), 16), "Size: 0x00005a, ") << "six icon images";
 
-    const std::string program = read_file(kProgram);
+    const std::string program = file_bytes(kProgram);
     EXPECT_EQ(version_value(program, "ProductName"), "Tiro ao Balão");
     EXPECT_EQ(version_value(program, "FileDescription"), "Tiro ao Balão");
     EXPECT_EQ(version_value(program, "ProductVersion"), PROJECT_VERSION);
@@ -194,7 +182,7 @@ std::vector<std::uint8_t> rgba_of_png(const std::string& file, int& width, int& 
 
 TEST(WindowsIcon, TheDesktopBalloonAtEverySizeWindowsShows) {
     const std::string icon = TIRO_WINDOWS_BUILD "/native/icons/tiro-ao-balao.ico";
-    EXPECT_EQ(read_file(icon), read_file(LINUX_ICON_DIR "/tiro-ao-balao.ico")) << "one generator makes both";
+    EXPECT_EQ(file_bytes(icon), file_bytes(LINUX_ICON_DIR "/tiro-ao-balao.ico")) << "one generator makes both";
     const std::vector<IconImage> images = read_icon_file(icon);
     std::vector<int> sizes;
     for (const IconImage& image : images) {
@@ -208,7 +196,7 @@ TEST(WindowsIcon, TheDesktopBalloonAtEverySizeWindowsShows) {
     // The largest is the 256-pixel PNG of the Linux desktop; the 48-pixel
     // bitmap holds the pixels of the 48-pixel one.
     const std::string png256 = LINUX_ICON_DIR "/hicolor/256x256/apps/tiro-ao-balao.png";
-    EXPECT_EQ(std::string(images[5].bytes.begin(), images[5].bytes.end()), read_file(png256));
+    EXPECT_EQ(std::string(images[5].bytes.begin(), images[5].bytes.end()), file_bytes(png256));
     int width = 0, height = 0;
     const std::vector<std::uint8_t> png48 =
         rgba_of_png(LINUX_ICON_DIR "/hicolor/48x48/apps/tiro-ao-balao.png", width, height);

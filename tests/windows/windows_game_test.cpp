@@ -23,6 +23,7 @@
 #include "records_screens.h"
 #include "shell/catalogue.h"
 #include "shown_picture.h"
+#include "text_files.h"
 #include "wine_game.h"
 
 namespace {
@@ -33,19 +34,6 @@ using e2e::Millis;
 const Millis kStart(30000);   // Wine's first start in a fresh prefix, on a busy machine
 const Millis kLosing(60000);  // five balloons rising past the top, then the points screen
 const Millis kTable(40000);   // ten rows drawn at 200 ms a character
-
-std::string read_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string with_crlf(const std::string& lf) {
-    std::string out;
-    for (char c : lf) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
 
 // The image of the program's icon at size x size, as 0xAARRGGBB.
 std::vector<std::uint32_t> windows_icon_pixels(int size) {
@@ -165,7 +153,7 @@ TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero
         << difference;
 
     // The first start gave this user the fresh table of the program's docs folder.
-    EXPECT_EQ(read_file(prefix.table()), read_file(zip->file("docs/Register_File.dat")));
+    EXPECT_EQ(file_bytes(prefix.table()), file_bytes(zip->file("docs/Register_File.dat")));
     EXPECT_TRUE(fs::is_regular_file(prefix.table())) << prefix.table();
 
     // The window carries the game's own icon, as the 32 x 32 image of the
@@ -188,7 +176,7 @@ TEST_F(WindowsGame, AStartKeepsTheTableThePlayerHas) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(game->waitForWindow(kStart)) << game->stderrText();
     ASSERT_TRUE(records::menu_shown(*game));
-    EXPECT_EQ(read_file(prefix.table()), records::kLowTable);
+    EXPECT_EQ(file_bytes(prefix.table()), records::kLowTable);
     exit_from_menu();
 }
 
@@ -251,7 +239,7 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     const std::string kept =
         "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
         "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\ntiro......0\n";
-    EXPECT_EQ(read_file(prefix.table()), c.readOnly ? std::string(records::kLowTable) : with_crlf(kept));
+    EXPECT_EQ(file_bytes(prefix.table()), c.readOnly ? std::string(records::kLowTable) : with_crlf(kept));
 
     game->tap(XK_Return);
     ASSERT_TRUE(records::menu_shown(*game));

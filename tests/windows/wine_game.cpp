@@ -11,9 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+
+#include "text_files.h"
 
 namespace fs = std::filesystem;
 
@@ -33,14 +36,6 @@ std::string temporary_folder(const std::string& parent, const char* prefix) {
 std::string tmp() {
     const char* base = getenv("TMPDIR");
     return base && *base ? base : "/tmp";
-}
-
-std::string read_file(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) fail("cannot read " + file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void write_file(const std::string& file, const std::string& bytes) {
@@ -105,30 +100,65 @@ std::string unescaped(const std::string& text, std::size_t& at) {
     return out;
 }
 
-// The message box: a mapped top-level window titled like the game, which is
-// not the 800 x 600 game window. Its position on the screen and its size.
-bool find_box(Display* x, int& left, int& top, int& width, int& height) {
+// A connection of our own to the session's X server, closed with the object.
+class Connection {
+public:
+    explicit Connection(const e2e::Session& game) : x_(XOpenDisplay(game.display().c_str())) {}
+    ~Connection() {
+        if (x_) XCloseDisplay(x_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Display* get() const { return x_; }
+
+private:
+    Display* x_;
+};
+
+struct TopWindow {
+    Window id = 0;
+    std::string name;       // WM_NAME, the title
+    std::string className;  // the WM_CLASS name
+    int left = 0, top = 0, width = 0, height = 0;  // on the screen
+};
+
+// The first mapped top-level window that `wanted` takes; false when none.
+bool find_window(Display* x, const std::function<bool(const TopWindow&)>& wanted, TopWindow& found) {
     Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
     unsigned int count = 0;
-    bool found = false;
+    bool seen = false;
     if (!XQueryTree(x, root, &root, &parent, &children, &count)) return false;
-    for (unsigned int i = 0; i < count && !found; ++i) {
+    for (unsigned int i = 0; i < count && !seen; ++i) {
         XWindowAttributes a{};
-        char* name = nullptr;
         if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
-        if (XFetchName(x, children[i], &name) && name) {
-            found = std::strcmp(name, "tiro-ao-balao") == 0 && !(a.width == 800 && a.height == 600);
+        TopWindow w;
+        w.id = children[i];
+        w.width = a.width;
+        w.height = a.height;
+        char* name = nullptr;
+        if (XFetchName(x, w.id, &name) && name) {
+            w.name = name;
             XFree(name);
         }
-        if (found) {
-            Window child = 0;
-            XTranslateCoordinates(x, children[i], root, 0, 0, &left, &top, &child);
-            width = a.width;
-            height = a.height;
+        XClassHint hint{};
+        if (XGetClassHint(x, w.id, &hint)) {
+            if (hint.res_name) w.className = hint.res_name;
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
         }
+        Window child = 0;
+        XTranslateCoordinates(x, w.id, root, 0, 0, &w.left, &w.top, &child);
+        if ((seen = wanted(w))) found = w;
     }
     if (children) XFree(children);
-    return found;
+    return seen;
+}
+
+// The message box: titled like the game, and not its 800 x 600 window.
+bool find_box(Display* x, TopWindow& box) {
+    return find_window(
+        x, [](const TopWindow& w) { return w.name == "tiro-ao-balao" && !(w.width == 800 && w.height == 600); },
+        box);
 }
 
 }  // namespace
@@ -182,7 +212,7 @@ Prefix::~Prefix() {
 
 void Prefix::move_roaming_folder(const std::string& profile) {
     const std::string registry = path_ + "/user.reg";
-    std::string text = read_file(registry);
+    std::string text = file_bytes(registry);
     const std::string standard = R"("AppData"=str(2):"%USERPROFILE%\\AppData\\Roaming")";
     const std::size_t at = text.find(standard);
     if (at == std::string::npos) fail("no AppData folder in " + registry);
@@ -228,71 +258,58 @@ std::vector<std::string> messages(const e2e::Session& game) {
 }
 
 std::vector<std::uint32_t> window_icon(const e2e::Session& game, int size) {
-    Display* x = XOpenDisplay(game.display().c_str());
-    if (!x) return {};
+    const Connection x(game);
+    TopWindow window;
+    const bool shown = x.get() && find_window(
+                                      x.get(),
+                                      [](const TopWindow& w) {
+                                          return w.className == "tiro-ao-balao.exe" && w.width == 800;
+                                      },
+                                      window);
+    if (!shown) return {};
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
     std::vector<std::uint32_t> icon;
-    Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    const Atom property = XInternAtom(x, "_NET_WM_ICON", False);
-    if (XQueryTree(x, root, &root, &parent, &children, &count)) {
-        for (unsigned int i = 0; i < count && icon.empty(); ++i) {
-            XClassHint hint{};
-            if (!XGetClassHint(x, children[i], &hint)) continue;
-            const bool game_window = hint.res_name && std::strcmp(hint.res_name, "tiro-ao-balao.exe") == 0;
-            if (hint.res_name) XFree(hint.res_name);
-            if (hint.res_class) XFree(hint.res_class);
-            XWindowAttributes a{};
-            if (!game_window || !XGetWindowAttributes(x, children[i], &a) || a.width != 800) continue;
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, left = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(x, children[i], property, 0, 1 << 20, False, AnyPropertyType, &type, &format,
-                                   &items, &left, &data) == Success && data && format == 32) {
-                // Xlib hands 32-bit items over as longs: width, height, then the pixels, for each icon.
-                const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
-                for (unsigned long at = 0; at + 2 <= items && icon.empty();) {
-                    const unsigned long w = values[at], h = values[at + 1];
-                    if (w == static_cast<unsigned long>(size) && h == w && at + 2 + w * h <= items) {
-                        for (unsigned long p = 0; p < w * h; ++p) icon.push_back(static_cast<std::uint32_t>(values[at + 2 + p]));
-                    }
-                    at += 2 + w * h;
-                }
+    const Atom property = XInternAtom(x.get(), "_NET_WM_ICON", False);
+    if (XGetWindowProperty(x.get(), window.id, property, 0, 1 << 20, False, AnyPropertyType, &type, &format,
+                           &items, &left, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands 32-bit items over as longs: width, height, then the pixels, for each icon.
+        const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long at = 0; at + 2 <= items && icon.empty();) {
+            const unsigned long w = values[at], h = values[at + 1];
+            if (w == static_cast<unsigned long>(size) && h == w && at + 2 + w * h <= items) {
+                icon.assign(values + at + 2, values + at + 2 + w * h);
             }
-            if (data) XFree(data);
+            at += 2 + w * h;
         }
     }
-    if (children) XFree(children);
-    XCloseDisplay(x);
+    if (data) XFree(data);
     return icon;
 }
 
 bool message_open(const e2e::Session& game) {
-    Display* x = XOpenDisplay(game.display().c_str());
-    if (!x) return false;
-    int left = 0, top = 0, width = 0, height = 0;
-    const bool open = find_box(x, left, top, width, height);
-    XCloseDisplay(x);
-    return open;
+    const Connection x(game);
+    TopWindow box;
+    return x.get() && find_box(x.get(), box);
 }
 
 bool answer_message(const e2e::Session& game) {
-    Display* x = XOpenDisplay(game.display().c_str());
-    if (!x) return false;
-    int left = 0, top = 0, width = 0, height = 0;
-    const bool open = find_box(x, left, top, width, height);
-    if (open) {
-        // The OK button sits centred, about 22 pixels above the box's bottom edge.
-        XTestFakeMotionEvent(x, DefaultScreen(x), left + width / 2, top + height - 22, CurrentTime);
-        XSync(x, False);
-        XTestFakeButtonEvent(x, 1, True, CurrentTime);
-        XSync(x, False);
-        usleep(100 * 1000);
-        XTestFakeButtonEvent(x, 1, False, CurrentTime);
-        XSync(x, False);
-    }
-    XCloseDisplay(x);
-    return open;
+    const Connection x(game);
+    TopWindow box;
+    if (!x.get() || !find_box(x.get(), box)) return false;
+    // The OK button sits centred, about 22 pixels above the box's bottom edge.
+    XTestFakeMotionEvent(x.get(), DefaultScreen(x.get()), box.left + box.width / 2, box.top + box.height - 22,
+                         CurrentTime);
+    XSync(x.get(), False);
+    XTestFakeButtonEvent(x.get(), 1, True, CurrentTime);
+    XSync(x.get(), False);
+    usleep(100 * 1000);
+    XTestFakeButtonEvent(x.get(), 1, False, CurrentTime);
+    XSync(x.get(), False);
+    return true;
 }
 
 int run(const std::vector<std::string>& argv, const std::string& cwd) {
