@@ -11,13 +11,13 @@ set(ALLEGRO_VERSION 4.4.3.1)
 set(ALLEGRO_TARBALL allegro4.4_${ALLEGRO_VERSION}.orig.tar.gz)
 set(ALLEGRO_PATCHES ${CMAKE_CURRENT_LIST_DIR}/allegro-directinput-fallback.patch
                     ${CMAKE_CURRENT_LIST_DIR}/allegro-shutdown-lock.patch)
+find_program(PATCH patch REQUIRED)
+find_program(TAR tar REQUIRED)
 set(patch_commands)
 foreach(patch IN LISTS ALLEGRO_PATCHES)
   list(APPEND patch_commands COMMAND ${PATCH} -p1 -d <SOURCE_DIR> -i ${patch})
 endforeach()
 set(ALLEGRO_DIR ${CMAKE_BINARY_DIR}/allegro)
-find_program(PATCH patch REQUIRED)
-find_program(TAR tar REQUIRED)
 
 ExternalProject_Add(allegro_windows
   PREFIX ${ALLEGRO_DIR}
