@@ -31,9 +31,11 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Millis;
 
-const Millis kStart(30000);   // Wine's first start in a fresh prefix, on a busy machine
-const Millis kLosing(60000);  // five balloons rising past the top, then the points screen
-const Millis kTable(40000);   // ten rows drawn at 200 ms a character
+// Generous for a machine busy with the rest of the suite, where Wine is slow
+// to start and the screens are slow to draw; a wait still ends.
+const Millis kStart(60000);   // Wine's first start in a fresh prefix
+const Millis kLosing(90000);  // five balloons rising past the top (some 20 s), then the points screen
+const Millis kTable(90000);   // ten rows drawn at 200 ms a character (20 s)
 
 // The image of the program's icon at size x size, as 0xAARRGGBB.
 std::vector<std::uint32_t> windows_icon_pixels(int size) {
@@ -85,7 +87,7 @@ protected:
         for (Message m : expected) texts.push_back(message_text(m));
         EXPECT_TRUE(game->awaitThat(
             std::to_string(expected.size()) + " message boxes",
-            [&] { return wine::messages(*game).size() >= expected.size(); }, Millis(20000)));
+            [&] { return wine::messages(*game).size() >= expected.size(); }, kStart));
         EXPECT_EQ(wine::messages(*game), texts);
     }
 
@@ -128,12 +130,17 @@ void PrintTo(const Profile& p, std::ostream* out) { *out << p.what; }
 
 class WindowsFirstStart : public WindowsGame, public testing::WithParamInterface<Profile> {};
 
-// The menu of the Linux build, with the box on New game.
+// The menu of the Linux build as a whole frame, not one being drawn: the box
+// on New game, and New game, Records and Exit in their places.
 e2e::Image linux_menu() {
     e2e::GameDir dir;
     e2e::Session linux(dir);
+    const ShownPicture newGame(dir, "images/imagem_menu_1.bmp"), records(dir, "images/imagem_menu_4.bmp"),
+        exit(dir, "images/imagem_menu_2.bmp");
     if (!linux.waitForWindow()) return {};
-    return linux.waitForScreen([](const e2e::Image& i) { return records::box_at(i, 280); });
+    return linux.waitForScreen([&](const e2e::Image& i) {
+        return records::box_at(i, 280) && newGame.at(i, 310, 290) && records.at(i, 280, 380) && exit.at(i, 315, 470);
+    });
 }
 
 TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero) {
@@ -202,7 +209,9 @@ class WindowsRecord : public WindowsGame, public testing::WithParamInterface<Rec
 
 // A game lost without a shot, the points screen, a name typed and the table
 // with the new row, from a table in Linux's form (LF line ends) whose lowest
-// score is below 0.
+// score is below 0: kept in CR LF form in a profile whose path is not ASCII,
+// and refused, with the message, when the table is marked read-only. (Wine's
+// own profile keeps the fresh table at the first start, above.)
 TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     const Record& c = GetParam();
     if (c.profile) {
@@ -250,8 +259,7 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WindowsRecord,
-                         testing::Values(Record{"InWinesOwnProfile", nullptr, false},
-                                         Record{"InANonAsciiProfile", "João", false},
+                         testing::Values(Record{"InANonAsciiProfile", "João", false},
                                          Record{"ReadOnlyTableStaysAsItWas", nullptr, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
