@@ -48,6 +48,7 @@ public:
     // TiroAoBalao\docs\Register_File.dat in their roaming application data.
     std::string table() const;
     void write_table(const std::string& bytes) const;
+    const std::string& path() const { return path_; }  // for WINEPREFIX
 
     // The harness options that start `program` with wine in this prefix,
     // from the working folder `elsewhere`.
