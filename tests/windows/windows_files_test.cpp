@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,12 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A command's standard output.
-std::string output_of(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+// A command's standard output, and its exit code when asked for.
+std::string output_of(const std::string& command, int* code = nullptr) {
+    FILE* pipe = popen(command.c_str(), "r");
     std::string text;
     char block[4096];
-    for (std::size_t n; pipe && (n = fread(block, 1, sizeof block, pipe.get())) > 0;) text.append(block, n);
+    for (std::size_t n; pipe && (n = fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, n);
+    const int status = pipe ? pclose(pipe) : -1;
+    if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return text;
 }
 
@@ -213,6 +216,35 @@ TEST(WindowsIcon, TheDesktopBalloonAtEverySizeWindowsShows) {
         ASSERT_EQ(bitmap48[p] & 0xffffffu, std::uint32_t(q[0]) << 16 | q[1] << 8 | q[2]) << "colour of pixel " << p;
     }
     EXPECT_GT(opaque, 48 * 48 / 4) << "a balloon, not an empty square";
+}
+
+// ---------------------------------------------------------------- Allegro's source
+
+// Without a network the fetch says where it failed and why, and fails.
+TEST(WindowsAllegroSource, AnArchiveOutOfReachIsSaidSo) {
+    char pattern[] = "/tmp/tiro-fetch-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    const std::string download = pattern;
+    int code = -1;
+    const std::string said = output_of("unshare -n true 2>/dev/null && unshare -n '" FETCH_ALLEGRO "' 4.4.3.1 '" +
+                                           download + "' 2>&1",
+                                       &code);
+    if (said.empty() && code != 0) {
+        fs::remove_all(download);
+        GTEST_SKIP() << "a process without a network needs unshare -n, which this user may not do";
+    }
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_NE(said.find("fetch-allegro: Debian's source archive cannot be reached"), std::string::npos) << said;
+    // Its apt sources are source copies of the machine's: no binary ones.
+    int sources = 0;
+    for (const auto& entry : fs::directory_iterator(download + "/apt/sources.list.d")) {
+        const std::string text = file_bytes(entry.path().string());
+        ++sources;
+        EXPECT_EQ(text.find("Types: deb\n"), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find("\ndeb "), std::string::npos) << entry.path();
+    }
+    EXPECT_GT(sources, 0);
+    fs::remove_all(download);
 }
 
 }  // namespace
