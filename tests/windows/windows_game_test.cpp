@@ -82,6 +82,17 @@ protected:
         game = std::make_unique<e2e::Session>(zip->dir(), prefix.options(zip->program(), elsewhere));
     }
 
+    // The program's window; when it does not come, what each of the program's
+    // threads was doing is kept beside the session's logs.
+    testing::AssertionResult window_shown() {
+        if (game->waitForWindow(kStart)) return testing::AssertionSuccess();
+        fs::create_directories(game->failureFolder());
+        const std::string kept = game->failureFolder() + "/backtraces.txt";
+        prefix.keep_backtraces(kept);
+        return testing::AssertionFailure() << "no window after " << kStart.count() << " ms; the threads of the "
+                                           << "prefix's programs are kept in " << kept;
+    }
+
     void expect_messages(const std::vector<Message>& expected) {
         std::vector<std::string> texts;
         for (Message m : expected) texts.push_back(message_text(m));
@@ -152,7 +163,7 @@ TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero
     ASSERT_FALSE(reference.empty()) << "the Linux game showed no menu";
 
     ASSERT_NO_FATAL_FAILURE(start(GetParam().parent));
-    ASSERT_TRUE(game->waitForWindow(kStart)) << game->stderrText();
+    ASSERT_TRUE(window_shown());
     std::string difference = "no picture";
     EXPECT_TRUE(game->awaitScreen(
         "the menu drawn as on Linux",
@@ -181,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, WindowsFirstStart,
 TEST_F(WindowsGame, AStartKeepsTheTableThePlayerHas) {
     prefix.write_table(records::kLowTable);
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(game->waitForWindow(kStart)) << game->stderrText();
+    ASSERT_TRUE(window_shown());
     ASSERT_TRUE(records::menu_shown(*game));
     EXPECT_EQ(file_bytes(prefix.table()), records::kLowTable);
     exit_from_menu();
@@ -223,7 +234,7 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     }
 
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(game->waitForWindow(kStart)) << game->stderrText();
+    ASSERT_TRUE(window_shown());
     ASSERT_TRUE(records::menu_shown(*game));
     ASSERT_TRUE(records::start_unplayed_game(*game));
     ASSERT_TRUE(game->awaitScreen("the points screen after the lost game", records::points_shown, kLosing));

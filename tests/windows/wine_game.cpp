@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -210,6 +211,10 @@ Prefix::~Prefix() {
     fs::remove_all(path_, ignored);
 }
 
+void Prefix::keep_backtraces(const std::string& file) const {
+    run({"env", "WINEPREFIX=" + path_, "WINEDEBUG=-all", "timeout", "60", WINEDBG, "--command", "bt all"}, "", file);
+}
+
 void Prefix::move_roaming_folder(const std::string& profile) {
     const std::string registry = path_ + "/user.reg";
     std::string text = file_bytes(registry);
@@ -312,7 +317,7 @@ bool answer_message(const e2e::Session& game) {
     return true;
 }
 
-int run(const std::vector<std::string>& argv, const std::string& cwd) {
+int run(const std::vector<std::string>& argv, const std::string& cwd, const std::string& output) {
     std::vector<std::string> args = argv;
     std::vector<char*> pointers;
     for (std::string& a : args) pointers.push_back(a.data());
@@ -321,6 +326,12 @@ int run(const std::vector<std::string>& argv, const std::string& cwd) {
     if (pid < 0) return -1;
     if (pid == 0) {
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        if (!output.empty()) {
+            const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0) _exit(126);
+            dup2(out, 1);
+            dup2(out, 2);
+        }
         execvp(pointers[0], pointers.data());
         _exit(127);
     }

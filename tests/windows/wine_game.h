@@ -49,6 +49,9 @@ public:
     std::string table() const;
     void write_table(const std::string& bytes) const;
     const std::string& path() const { return path_; }  // for WINEPREFIX
+    // Writes a backtrace of every thread of the programs running in this
+    // prefix into `file` (winedbg), for a test that found the program stuck.
+    void keep_backtraces(const std::string& file) const;
 
     // The harness options that start `program` with wine in this prefix,
     // from the working folder `elsewhere`.
@@ -71,6 +74,7 @@ bool answer_message(const e2e::Session& game);
 std::vector<std::uint32_t> window_icon(const e2e::Session& game, int size);
 
 // Runs a command and waits for it; its exit code (-1 when it could not run).
-int run(const std::vector<std::string>& argv, const std::string& cwd = "");
+// With `output` given, its standard output and error go to that file.
+int run(const std::vector<std::string>& argv, const std::string& cwd = "", const std::string& output = "");
 
 }  // namespace wine
