@@ -6,6 +6,7 @@
 #include "shell/catalogue.h"
 #include "shell/lifecycle.h"
 #include "shell/main_assets.h"
+#include "shell/platform.h"
 #include "shell/resources.h"
 
 namespace {
@@ -59,6 +60,7 @@ int main() {
         show_message(MSG_NO_WINDOW);
         return 1;
     }
+    prepare_player_files();
     MenuState menu;
     PlayState play;
     MainAssets assets;

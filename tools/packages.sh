@@ -1,5 +1,5 @@
 # Debian packages the game and its tests need, and a way to install the
-# missing ones. Sourced by ./play and ./test.
+# missing ones. Sourced by ./play, ./test and ./package-windows.
 
 GAME_PACKAGES=(cmake make g++ pkg-config dpkg-dev liballegro4-dev libfreetype-dev libpng-dev fonts-comic-neue freepats x11-utils fontconfig)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev valgrind dpkg-dev file desktop-file-utils lintian appstream groff-base acl)
@@ -7,6 +7,11 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang l
 # the tree that git lists, without network), the hardening check of the
 # program, and the tools they compare the packages with.
 TEST_PACKAGES+=(build-essential debhelper devscripts git binutils)
+# The Windows program and zip (./package-windows): the cross compilers, and
+# patch for Allegro's Windows build.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev patch)
+# Its tests (./test): the program under Wine.
+WINDOWS_TEST_PACKAGES=(wine wine64)
 
 # The packages of those named that are not installed, in $missing.
 find_missing() {

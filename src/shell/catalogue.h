@@ -4,7 +4,7 @@
 // this system can open.
 #pragma once
 
-#include <string>
+#include "shell/platform.h"
 
 namespace path {
 // Menu
@@ -45,15 +45,6 @@ inline constexpr char END_TUNE[] = "sounds\\dbz2-fim.mid";
 // High-score table
 inline constexpr char HIGH_SCORES[] = "docs\\Register_File.dat";
 }  // namespace path
-
-// Maps a stored path to this platform's: '\' becomes '/', letter case is kept.
-inline std::string platform_path(const char* stored) {
-    std::string mapped(stored);
-    for (char& c : mapped) {
-        if (c == '\\') c = '/';
-    }
-    return mapped;
-}
 
 // The messages, 1 to 16 numbered in the order in which a run meets the loads
 // they report. 1 to 9 end the program; 10 to 16 only end the score screen

@@ -397,10 +397,10 @@ unsigned long Session::findWindow() {
         XClassHint hint{};
         XWindowAttributes a{};
         if (!XGetClassHint(x_, children[i], &hint)) continue;
-        bool allegro = hint.res_name && std::strcmp(hint.res_name, "allegro") == 0;
+        const bool game = hint.res_name && options_.windowClass == hint.res_name;
         if (hint.res_name) XFree(hint.res_name);
         if (hint.res_class) XFree(hint.res_class);
-        if (allegro && XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
+        if (game && XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
             a.width == kWidth && a.height == kHeight) {
             found = children[i];
         }

@@ -132,6 +132,9 @@ struct Options {
     // Every rest() longer than 50 ms is scaled by this factor (0 makes it return
     // at once); the 50 ms paces of the menu and play loops stay real.
     double restScale = 1.0;
+    // The WM_CLASS name of the game's window: Allegro's on X11; under Wine,
+    // the program's file name ("tiro-ao-balao.exe").
+    std::string windowClass = "allegro";
 };
 
 // One run of the game in its own X server, started by the constructor, with the
@@ -147,7 +150,7 @@ public:
     const std::string& display() const { return display_; }  // ":N", empty without display
 
     // --- the window
-    // Waits until the game's window (WM_CLASS name "allegro") is mapped at 800 x 600,
+    // Waits until the game's window (WM_CLASS name Options::windowClass) is mapped at 800 x 600,
     // then gives it the keyboard focus. False on timeout.
     bool waitForWindow(Millis timeout = Millis(10000));
     bool hasWindow();  // true while a mapped 800 x 600 game window exists

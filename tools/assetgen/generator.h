@@ -9,5 +9,6 @@ void write_pictures(const std::string& gameDir);
 void write_effects(const std::string& gameDir);
 void write_tunes(const std::string& gameDir);
 void write_high_scores(const std::string& gameDir);
-// The desktop icon, a PNG for each size under iconDir/hicolor/NxN/apps/.
+// The desktop icon, a PNG for each size under iconDir/hicolor/NxN/apps/, and
+// the Windows icon file iconDir/tiro-ao-balao.ico.
 void write_icons(const std::string& iconDir);

@@ -1,0 +1,68 @@
+# The Windows program and its zip, cross-built (./package-windows). Included
+# by the top-level CMakeLists.txt once the program's target exists; Allegro
+# comes from Allegro.cmake.
+#   GAME_DIR                 the ready-to-play folder: tiro-ao-balao.exe beside
+#                            images\, sounds\ and docs\, the licence and LEIA-ME.txt
+#   dist/TiroAoBalao-<version>-win64.zip   that folder as TiroAoBalao-<version>\
+include(ExternalProject)
+
+set(TIRO_PRODUCT "Tiro ao Balão")
+# The copyright line of the licence, the one place that names the authors.
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE TIRO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1 ENCODING UTF-8)
+string(REGEX REPLACE "^Copyright (\\([cC]\\) )?[0-9, -]+ " "" TIRO_AUTHORS "${TIRO_COPYRIGHT}")
+set(TIRO_ZIP_FOLDER TiroAoBalao-${PROJECT_VERSION})
+set(TIRO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
+set(TIRO_ZIP ${TIRO_DIST_DIR}/${TIRO_ZIP_FOLDER}-win64.zip)
+
+# A Windows program, not a console one; linked statically, so that it needs
+# no DLL beyond those of Windows itself (no libstdc++, libgcc, winpthread or
+# Allegro DLL). A release build ships without its debugging information.
+set_target_properties(tiro-ao-balao PROPERTIES WIN32_EXECUTABLE ON)
+target_link_options(tiro-ao-balao PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
+# The player's folder (shell/platform_windows.cpp).
+target_link_libraries(tiro_core PUBLIC shell32 ole32 uuid)
+
+# The pictures, sounds, tunes, fresh table and icon, made by the native asset
+# generator in a native build of this same tree (native/): byte for byte the
+# files of the Linux build. Asked every build; it only redraws what changed.
+set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
+include(ProcessorCount)
+ProcessorCount(jobs)
+set(TIRO_ICON ${NATIVE_DIR}/icons/tiro-ao-balao.ico)
+ExternalProject_Add(native_assets
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${NATIVE_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target assets --parallel ${jobs}
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${NATIVE_DIR}/assets.stamp ${TIRO_ICON})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/assets.stamp
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/images ${GAME_DIR}/images
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/sounds ${GAME_DIR}/sounds
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/docs ${GAME_DIR}/docs
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/assets.stamp
+  DEPENDS ${NATIVE_DIR}/assets.stamp native_assets
+  COMMENT "Copying the native build's pictures, sounds and table into the Windows game folder")
+add_custom_target(assets ALL DEPENDS ${CMAKE_BINARY_DIR}/assets.stamp)
+
+# The icon, the version information and the manifest.
+set(TIRO_RESOURCES ${CMAKE_BINARY_DIR}/resources)
+set(TIRO_MANIFEST ${TIRO_RESOURCES}/tiro-ao-balao.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tiro-ao-balao.manifest.in ${TIRO_MANIFEST} @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tiro-ao-balao.rc.in ${TIRO_RESOURCES}/tiro-ao-balao.rc @ONLY)
+target_sources(tiro-ao-balao PRIVATE ${TIRO_RESOURCES}/tiro-ao-balao.rc)
+set_source_files_properties(${TIRO_RESOURCES}/tiro-ao-balao.rc PROPERTIES OBJECT_DEPENDS "${TIRO_ICON};${TIRO_MANIFEST}")
+add_dependencies(tiro-ao-balao native_assets)
+
+# The texts beside the program, with Windows' line ends.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/LEIA-ME.txt.in ${GAME_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${GAME_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+
+add_custom_command(OUTPUT ${TIRO_ZIP}
+  COMMAND ${CMAKE_COMMAND} -DGAME_DIR=${GAME_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/zip-stage
+          -DFOLDER=${TIRO_ZIP_FOLDER} -DZIP=${TIRO_ZIP} -P ${CMAKE_CURRENT_LIST_DIR}/MakeZip.cmake
+  DEPENDS tiro-ao-balao ${CMAKE_BINARY_DIR}/assets.stamp ${GAME_DIR}/LEIA-ME.txt ${GAME_DIR}/LICENSE.txt
+          ${CMAKE_CURRENT_LIST_DIR}/MakeZip.cmake
+  COMMENT "Packing ${TIRO_ZIP}")
+add_custom_target(windows_zip ALL DEPENDS ${TIRO_ZIP})

@@ -1,0 +1,11 @@
+#include "shell/platform.h"
+
+std::string platform_path(const char* stored) {
+    std::string mapped(stored);
+    for (char& c : mapped) {
+        if (c == '\\') c = '/';
+    }
+    return mapped;
+}
+
+void prepare_player_files() {}
