@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "scores/safe_file.h"
+#include "shell/safe_file.h"
 #include "shell/catalogue.h"
 
 namespace {

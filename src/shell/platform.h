@@ -1,7 +1,7 @@
 // Where the game's files are on the system it runs on, and how a stored path
 // becomes a name the system opens. One implementation a system, chosen by the
 // build: platform_posix.cpp, platform_windows.cpp. The safe write of the
-// high-score file has its pair beside it (scores/safe_file.h, with
+// high-score file has its pair beside it (shell/safe_file.h, with
 // safe_file_posix.cpp and safe_file_windows.cpp). Nothing else in the game asks
 // which system it runs on.
 #pragma once
@@ -20,9 +20,9 @@
 std::string platform_path(const char* stored);
 
 // Gets the player's own files ready before the game reads them. Windows: the
-// first start copies the fresh high-score table shipped beside the program
-// into the player's folder; a table already there is never touched. A copy
-// that fails leaves no table, which the records screen reports as it does a
-// missing file. POSIX: nothing, the launcher has done it
+// first start puts the fresh high-score table shipped beside the program
+// into the player's folder, whole or not at all (the safe write), also when
+// two games start at once; a table already there is never touched, unless it
+// is empty. POSIX: nothing, the launcher has done it
 // (packaging/tiro-ao-balao.in).
 void prepare_player_files();

@@ -1,12 +1,16 @@
-#include "shell/platform.h"
-
 #include <windows.h>
+
+#include "shell/platform.h"
 // These need windows.h first.
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include <optional>
+#include <string>
+
 #include "shell/catalogue.h"
 #include "shell/platform_windows.h"
+#include "shell/safe_file.h"
 
 namespace {
 
@@ -54,6 +58,33 @@ const std::wstring& player_root() {
     return root;
 }
 
+// The fresh table is a few hundred bytes.
+constexpr std::size_t kFreshTableLimit = 64 * 1024;
+
+// The safe write ends every line with CR LF itself.
+std::string without_cr(const std::string& text) {
+    std::string lines;
+    for (char c : text) {
+        if (c != '\r') lines += c;
+    }
+    return lines;
+}
+
+// The fresh table shipped beside the program, read as it is: no game writes it.
+std::optional<std::string> shipped_table() {
+    const std::wstring file = game_root() + L'\\' + widened(path::HIGH_SCORES);
+    HANDLE shipped = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (shipped == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(kFreshTableLimit, '\0');
+    DWORD read = 0;
+    const bool ok = ReadFile(shipped, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(shipped);
+    if (!ok) return std::nullopt;
+    bytes.resize(read);
+    return bytes;
+}
+
 bool is_players(const char* stored) {
     return std::string(stored).rfind(kPlayerStoredFolder, 0) == 0 && !player_root().empty();
 }
@@ -63,8 +94,8 @@ bool is_players(const char* stored) {
 std::wstring widened(const std::string& utf8) {
     if (utf8.empty()) return {};
     const int size = static_cast<int>(utf8.size());
-    std::wstring utf16(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-                       L'\0');
+    std::wstring utf16(
+        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, utf16.data(), static_cast<int>(utf16.size()));
     return utf16;
 }
@@ -72,9 +103,9 @@ std::wstring widened(const std::string& utf8) {
 std::string narrowed(const std::wstring& utf16) {
     if (utf16.empty()) return {};
     const int size = static_cast<int>(utf16.size());
-    std::string utf8(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr)),
-        '\0');
+    std::string utf8(static_cast<std::size_t>(
+                         WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr)),
+                     '\0');
     WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr,
                         nullptr);
     return utf8;
@@ -86,17 +117,20 @@ std::string platform_path(const char* stored) {
 
 void prepare_player_files() {
     if (!is_players(path::HIGH_SCORES)) return;
-    const std::wstring table = widened(platform_path(path::HIGH_SCORES));
+    const std::string table = platform_path(path::HIGH_SCORES);
+    const std::wstring wide = widened(table);
     // Each folder on the way down; those that are there already stay as they are.
-    for (std::size_t at = player_root().size(); at != std::wstring::npos; at = table.find(L'\\', at + 1)) {
-        CreateDirectoryW(table.substr(0, at).c_str(), nullptr);
+    for (std::size_t at = player_root().size(); at != std::wstring::npos; at = wide.find(L'\\', at + 1)) {
+        CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
     }
-    const std::wstring fresh = game_root() + L'\\' + widened(path::HIGH_SCORES);
-    // CopyFileW refuses to overwrite: a table the player has is never touched.
-    if (!CopyFileW(fresh.c_str(), table.c_str(), TRUE)) return;
-    // The copy is the player's to write, whatever the shipped file's attributes.
-    const DWORD attributes = GetFileAttributesW(table.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetFileAttributesW(table.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-    }
+    const std::optional<std::string> fresh = shipped_table();
+    if (!fresh) return;
+    // Through the safe write, under the writers' lock: the table appears whole
+    // or not at all, whenever the first start is cut short, and a second
+    // start at the same moment finds it there. A table the player has is
+    // never touched; an empty one, all a cut-short copy could have left, holds
+    // nothing to lose.
+    rewrite_file(table, kFreshTableLimit, [&](const std::string* bytes) {
+        return bytes && !bytes->empty() ? std::nullopt : std::optional<std::string>(without_cr(*fresh));
+    });
 }

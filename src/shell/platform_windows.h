@@ -1,5 +1,5 @@
 // Shared by the Windows implementations of the platform seam
-// (shell/platform_windows.cpp, scores/safe_file_windows.cpp). Windows names
+// (shell/platform_windows.cpp, shell/safe_file_windows.cpp). Windows names
 // files in UTF-16; the game keeps every path in UTF-8, as the library takes
 // them.
 #pragma once

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/safe_file.h"
+#include "shell/safe_file.h"
 #include "shell/platform_windows.h"
 
 namespace {

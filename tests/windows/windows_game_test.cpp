@@ -23,7 +23,9 @@
 #include "records_screens.h"
 #include "shell/catalogue.h"
 #include "shown_picture.h"
+#include "tables.h"
 #include "text_files.h"
+#include "window.h"
 #include "wine_game.h"
 
 namespace {
@@ -116,7 +118,7 @@ protected:
 
     // From the menu with the box on New game: Exit, and the program ends with 0.
     void exit_from_menu() {
-        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return records::box_at(game->capture(), 460); }))
+        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_entry(game->capture()) == expected::EXIT; }))
             << "the box did not move to Exit";
         game->tap(XK_Return);
         const e2e::ExitStatus status = game->waitForExit(Millis(20000));
@@ -150,7 +152,7 @@ e2e::Image linux_menu() {
         exit(dir, "images/imagem_menu_2.bmp");
     if (!linux.waitForWindow()) return {};
     return linux.waitForScreen([&](const e2e::Image& i) {
-        return records::box_at(i, 280) && newGame.at(i, 310, 290) && records.at(i, 280, 380) && exit.at(i, 315, 470);
+        return box_entry(i) == expected::NEW_GAME && newGame.at(i, 310, 290) && records.at(i, 280, 380) && exit.at(i, 315, 470);
     });
 }
 
@@ -190,11 +192,11 @@ INSTANTIATE_TEST_SUITE_P(Profiles, WindowsFirstStart,
 
 // An existing table is the player's: a start never replaces it.
 TEST_F(WindowsGame, AStartKeepsTheTableThePlayerHas) {
-    prefix.write_table(records::kLowTable);
+    prefix.write_table(tables::kLow);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(window_shown());
     ASSERT_TRUE(records::menu_shown(*game));
-    EXPECT_EQ(file_bytes(prefix.table()), records::kLowTable);
+    EXPECT_EQ(file_bytes(prefix.table()), tables::kLow);
     exit_from_menu();
 }
 
@@ -228,7 +230,7 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     if (c.profile) {
         prefix.move_roaming_folder(c.profile);
     }
-    prefix.write_table(records::kLowTable);
+    prefix.write_table(tables::kLow);
     if (c.readOnly) {
         ASSERT_EQ(chmod(prefix.table().c_str(), 0444), 0);
     }
@@ -259,7 +261,7 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     const std::string kept =
         "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
         "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\ntiro......0\n";
-    EXPECT_EQ(file_bytes(prefix.table()), c.readOnly ? std::string(records::kLowTable) : with_crlf(kept));
+    EXPECT_EQ(file_bytes(prefix.table()), c.readOnly ? std::string(tables::kLow) : with_crlf(kept));
 
     game->tap(XK_Return);
     ASSERT_TRUE(records::menu_shown(*game));

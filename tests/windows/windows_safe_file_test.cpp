@@ -1,4 +1,4 @@
-// The safe write of the high-score file on Windows (scores/safe_file_windows.cpp),
+// The safe write of the high-score file on Windows (shell/safe_file_windows.cpp),
 // step by step under Wine through safe_file_check.exe, its files checked from
 // Linux: line ends, a read-only file, a file with two names, a full disk, the
 // temporary copies left by a killed game, and the lock between two games.

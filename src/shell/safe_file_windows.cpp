@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "scores/safe_file.h"
 #include "shell/platform_windows.h"
+#include "shell/safe_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scores/safe_file.h"
+#include "shell/safe_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
