@@ -3,6 +3,8 @@
 
 GAME_PACKAGES=(cmake make g++ pkg-config liballegro4-dev libfreetype-dev libpng-dev fonts-comic-neue freepats x11-utils fontconfig)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev valgrind dpkg-dev file desktop-file-utils lintian appstream groff-base)
+# The Windows setup program (./package-windows), made with makensis.
+WINDOWS_INSTALLER_PACKAGES=(nsis)
 
 ensure_packages() {
     local missing=() package
