@@ -78,9 +78,11 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${PUBLISHER}, licença MIT"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION CreateDesktopShortcut
 !insertmacro MUI_PAGE_FINISH
 
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "O ${PRODUCT} será removido da pasta abaixo, com seus atalhos. Os recordes de cada jogador ficam na pasta de dados dele (%APPDATA%) e não serão apagados."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "O ${PRODUCT} será removido da pasta abaixo, com seus atalhos. Os recordes de cada jogador ficam na pasta de dados dele (%APPDATA%\TiroAoBalao) e não serão apagados."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; Its last line says the tables were kept.
+ShowUninstDetails show
 
 !insertmacro MUI_LANGUAGE "PortugueseBR"
 
