@@ -3,8 +3,6 @@
 
 GAME_PACKAGES=(cmake make g++ pkg-config liballegro4-dev libfreetype-dev libpng-dev fonts-comic-neue freepats x11-utils fontconfig)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev valgrind dpkg-dev file desktop-file-utils lintian appstream groff-base)
-# The Windows setup program (./package-windows), made with makensis.
-WINDOWS_INSTALLER_PACKAGES=(nsis)
 
 ensure_packages() {
     local missing=() package
@@ -18,3 +16,6 @@ ensure_packages() {
     "${sudo[@]}" apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
+
+# The Windows setup program (./package-windows), made with makensis.
+WINDOWS_INSTALLER_PACKAGES=(nsis)
