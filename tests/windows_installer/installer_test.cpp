@@ -28,7 +28,8 @@ const std::string kFolder = "C:\\Program Files\\Tiro ao Balao";
 const std::string kProgram = kFolder + "\\tiro-ao-balao.exe";
 const std::string kUninstaller = kFolder + "\\Desinstalar.exe";
 const std::string kShortcutName = "Tiro ao Balão.lnk";
-const std::string kStartMenuEntry = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\" + kShortcutName;
+const std::string kStartMenuEntry =
+    "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\" + kShortcutName;
 const std::string kEntryKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TiroAoBalao";
 const std::string kTableName = "Register_File.dat";
 // What Quit leaves as the exit code when a newer version stays installed.
@@ -45,7 +46,8 @@ std::map<std::string, std::string> files_under(const fs::path& folder) {
     std::map<std::string, std::string> files;
     if (!fs::exists(folder)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = read_file(entry.path());
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = read_file(entry.path());
     }
     return files;
 }
@@ -58,14 +60,46 @@ std::vector<std::string> named_under(const fs::path& folder, const std::string& 
     return found;
 }
 
+// The pictures of an .ico file: each entry of its directory names the bytes
+// of one picture, which a program's icon resource holds as they are.
+std::vector<std::string> icon_pictures(const std::string& file) {
+    const std::string ico = read_file(file);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned char>(ico.at(at)) | static_cast<unsigned char>(ico.at(at + 1)) << 8;
+    };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
+    };
+    std::vector<std::string> pictures;
+    for (std::size_t i = 0, count = u16(4); i < count; ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        pictures.push_back(ico.substr(u32(entry + 12), u32(entry + 8)));
+    }
+    return pictures;
+}
+
+testing::AssertionResult carries_the_icon(const std::string& program) {
+    const std::string bytes = read_file(program);
+    const auto pictures = icon_pictures(GAME_ICON);
+    if (pictures.empty()) return testing::AssertionFailure() << "no pictures in " << GAME_ICON;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (bytes.find(pictures[i]) == std::string::npos) {
+            return testing::AssertionFailure() << program << " lacks picture " << i << " of " << GAME_ICON;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // The menu as it first shows: the five blue outlines of the selection box
 // around New game, one black pixel between each two, on both sides.
 bool shows_menu(const screen::Image& image) {
     const screen::Rgb blue{80, 80, 255}, black{0, 0, 0};
     const int middle = 190 + 90 * 1 + 30;
     for (int k = 0; k < 5; ++k) {
-        if (!(image.at(250 + 2 * k, middle) == blue) || !(image.at(251 + 2 * k, middle) == black)) return false;
-        if (!(image.at(480 - 2 * k, middle) == blue) || !(image.at(479 - 2 * k, middle) == black)) return false;
+        if (!(image.at(250 + 2 * k, middle) == blue) || !(image.at(251 + 2 * k, middle) == black))
+            return false;
+        if (!(image.at(480 - 2 * k, middle) == blue) || !(image.at(479 - 2 * k, middle) == black))
+            return false;
     }
     return true;
 }
@@ -85,7 +119,8 @@ protected:
     }
 
     void TearDown() override {
-        if (HasFailure() && prefix_) std::cerr << "Wine's output, last part:\n" << prefix_->tail_of_log() << "\n";
+        if (HasFailure() && prefix_)
+            std::cerr << "Wine's output, last part:\n" << prefix_->tail_of_log() << "\n";
     }
 
     std::string at(const std::string& windowsPath) const { return prefix_->unix_path(windowsPath); }
@@ -94,7 +129,8 @@ protected:
         const wine::Outcome result = prefix_->wine({setup, "/S"}, Millis(120000));
         if (!result.finished) return testing::AssertionFailure() << setup << " /S still ran after 120 s";
         if (result.code != expected) {
-            return testing::AssertionFailure() << setup << " /S exited with " << result.code << ", not " << expected;
+            return testing::AssertionFailure()
+                   << setup << " /S exited with " << result.code << ", not " << expected;
         }
         return testing::AssertionSuccess();
     }
@@ -102,16 +138,19 @@ protected:
     // The game folder as installed is the staged one, plus the uninstaller.
     testing::AssertionResult holds_the_game() const {
         auto installed = files_under(at(kFolder));
-        if (!installed.erase("Desinstalar.exe")) return testing::AssertionFailure() << "no uninstaller in " << kFolder;
+        if (!installed.erase("Desinstalar.exe"))
+            return testing::AssertionFailure() << "no uninstaller in " << kFolder;
         const auto staged = files_under(GAME_DIR);
         if (staged.empty()) return testing::AssertionFailure() << "nothing staged in " << GAME_DIR;
         for (const auto& [name, bytes] : staged) {
             const auto found = installed.find(name);
             if (found == installed.end()) return testing::AssertionFailure() << name << " is not installed";
-            if (found->second != bytes) return testing::AssertionFailure() << name << " differs from the staged file";
+            if (found->second != bytes)
+                return testing::AssertionFailure() << name << " differs from the staged file";
         }
         for (const auto& [name, bytes] : installed) {
-            if (!staged.count(name)) return testing::AssertionFailure() << name << " is installed but not staged";
+            if (!staged.count(name))
+                return testing::AssertionFailure() << name << " is installed but not staged";
         }
         return testing::AssertionSuccess();
     }
@@ -161,8 +200,9 @@ protected:
         while (fs::exists(at(kFolder)) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(Millis(100));
         }
-        ASSERT_FALSE(fs::exists(at(kFolder))) << "still there 30 s after the uninstaller: "
-                                              << testing::PrintToString(files_under(at(kFolder)).size()) << " files";
+        ASSERT_FALSE(fs::exists(at(kFolder)))
+            << "still there 30 s after the uninstaller: "
+            << testing::PrintToString(files_under(at(kFolder)).size()) << " files";
     }
 
     std::unique_ptr<wine::Prefix> prefix_;
@@ -171,6 +211,8 @@ protected:
 TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgramsEntryInPlace) {
     ASSERT_TRUE(installs(CURRENT_SETUP));
     EXPECT_TRUE(holds_the_game());
+    EXPECT_TRUE(carries_the_icon(CURRENT_SETUP));
+    EXPECT_TRUE(carries_the_icon(at(kUninstaller)));
 
     const shortcut::Link link = shortcut::read(at(kStartMenuEntry));
     EXPECT_EQ(link.target, kProgram);

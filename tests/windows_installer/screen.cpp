@@ -87,7 +87,8 @@ Image Display::capture() {
     Window child = 0;
     int x = 0, y = 0;
     // From the root window, so that whatever Wine draws in child windows is in it.
-    if (!window_ || !XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), 0, 0, &x, &y, &child)) return image;
+    if (!window_ || !XTranslateCoordinates(x_, window_, DefaultRootWindow(x_), 0, 0, &x, &y, &child))
+        return image;
     XImage* got = XGetImage(x_, DefaultRootWindow(x_), x, y, kWidth, kHeight, AllPlanes, ZPixmap);
     if (!got) return image;
     image.width = kWidth;

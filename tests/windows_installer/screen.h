@@ -1,5 +1,6 @@
 // A private X server for a Windows program under Wine: its 800 x 600 game
-// window found among the top-level windows and its pixels read back. The server is ended by its pid on destruction.
+// window found among the top-level windows and its pixels read back. The server is ended by its pid on
+// destruction.
 #pragma once
 
 #include <sys/types.h>

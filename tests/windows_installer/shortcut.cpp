@@ -1,10 +1,10 @@
 #include "shortcut.h"
 
 #include <cstdint>
-#include <utility>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 namespace shortcut {
 
@@ -83,7 +83,8 @@ Link read(const std::string& file) {
         if (b.u32(info + 8) & volumeAndLocalBasePath) {
             // The Unicode base path and suffix when the header has them.
             if (headerSize >= 0x24) {
-                link.target = b.wide(info + b.u32(info + 0x1c), SIZE_MAX) + b.wide(info + b.u32(info + 0x20), SIZE_MAX);
+                link.target =
+                    b.wide(info + b.u32(info + 0x1c), SIZE_MAX) + b.wide(info + b.u32(info + 0x20), SIZE_MAX);
             } else {
                 link.target = b.narrow(info + b.u32(info + 0x10)) + b.narrow(info + b.u32(info + 0x18));
             }

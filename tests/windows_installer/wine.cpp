@@ -106,10 +106,13 @@ void ensure_template(const std::string& dir) {
         const std::string home = work + "/home";
         fs::create_directories(home);
         const auto env = quiet(work + "/prefix", home);
-        const Outcome boot = wait_for(spawn({"wineboot", "-i"}, env, "", work + "/wineboot.log"), Millis(120000));
+        const Outcome boot =
+            wait_for(spawn({"wineboot", "-i"}, env, "", work + "/wineboot.log"), Millis(120000));
         // The registry reaches its files when the server ends.
-        const Outcome server = wait_for(spawn({"wineserver", "-w"}, env, "", work + "/wineboot.log"), Millis(60000));
-        if (!boot.finished || boot.code != 0 || !server.finished || !fs::exists(work + "/prefix/system.reg")) {
+        const Outcome server =
+            wait_for(spawn({"wineserver", "-w"}, env, "", work + "/wineboot.log"), Millis(60000));
+        if (!boot.finished || boot.code != 0 || !server.finished ||
+            !fs::exists(work + "/prefix/system.reg")) {
             throw std::runtime_error("wineboot -i failed; see " + work + "/wineboot.log");
         }
         fs::remove_all(dir);
@@ -125,7 +128,8 @@ std::string utf16le_to_utf8(const std::string& bytes) {
     for (; i + 1 < bytes.size(); i += 2) {
         unsigned c = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
         if (c >= 0xd800 && c < 0xdc00 && i + 3 < bytes.size()) {
-            const unsigned low = static_cast<unsigned char>(bytes[i + 2]) | static_cast<unsigned char>(bytes[i + 3]) << 8;
+            const unsigned low =
+                static_cast<unsigned char>(bytes[i + 2]) | static_cast<unsigned char>(bytes[i + 3]) << 8;
             c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
             i += 2;
         }
@@ -180,7 +184,8 @@ Prefix::Prefix(const std::string& templateDir) {
     home_ = root_ + "/home";
     fs::create_directories(home_);
     const Outcome copy = run({"cp", "-a", templateDir, prefix_}, {}, "", log(), Millis(60000));
-    if (!copy.finished || copy.code != 0) throw std::runtime_error("cannot copy the template prefix " + templateDir);
+    if (!copy.finished || copy.code != 0)
+        throw std::runtime_error("cannot copy the template prefix " + templateDir);
 }
 
 Prefix::~Prefix() {
@@ -207,7 +212,8 @@ std::map<std::string, std::string> Prefix::environment(const std::string& displa
 }
 
 std::string Prefix::unix_path(const std::string& windowsPath) const {
-    if (windowsPath.size() < 2 || (windowsPath.compare(0, 2, "C:") != 0 && windowsPath.compare(0, 2, "c:") != 0)) {
+    if (windowsPath.size() < 2 ||
+        (windowsPath.compare(0, 2, "C:") != 0 && windowsPath.compare(0, 2, "c:") != 0)) {
         throw std::runtime_error("not a path on drive C: " + windowsPath);
     }
     std::string rest = windowsPath.substr(2);
@@ -229,7 +235,8 @@ Outcome Prefix::wine(const std::vector<std::string>& args, Millis limit, const s
     return run(argv, environment(display), cwd, log(), limit);
 }
 
-pid_t Prefix::start(const std::vector<std::string>& args, const std::string& display, const std::string& cwd) const {
+pid_t Prefix::start(const std::vector<std::string>& args, const std::string& display,
+                    const std::string& cwd) const {
     std::vector<std::string> argv{"wine"};
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t pid = spawn(argv, environment(display), cwd, log());

@@ -49,7 +49,8 @@ public:
     Outcome wine(const std::vector<std::string>& args, Millis limit = Millis(60000),
                  const std::string& display = "", const std::string& cwd = "") const;
     // `wine ARGS...` left running (ended with the prefix); its pid.
-    pid_t start(const std::vector<std::string>& args, const std::string& display, const std::string& cwd) const;
+    pid_t start(const std::vector<std::string>& args, const std::string& display,
+                const std::string& cwd) const;
 
     // Ends every Windows process of the prefix and waits for its server to go.
     void end_programs() const;
