@@ -169,7 +169,7 @@ protected:
         // Wine's session started without a display (by an install) would
         // have none for the game.
         prefix_->end_programs();
-        screen::Display display(prefix_->root() + "/xvfb.log");
+        screen::Display display(prefix_->root());
         const shortcut::Link link = shortcut::read(at(kStartMenuEntry));
         prefix_->start({link.target}, display.name(), at(link.workingDirectory));
         EXPECT_TRUE(display.waitForWindow(Millis(60000))) << "no 800 x 600 window from the Start-menu entry";

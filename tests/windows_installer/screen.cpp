@@ -2,11 +2,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <stdexcept>
 #include <thread>
@@ -22,38 +19,25 @@ int ignore_x_errors(::Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-Display::Display(const std::string& logFile) {
-    int ready[2];
-    if (pipe(ready) != 0) throw std::runtime_error("pipe failed");
-    server_ = fork();
-    if (server_ < 0) throw std::runtime_error("fork failed");
-    if (server_ == 0) {
-        const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(126);
-        close(ready[0]);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    pollfd wait{ready[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    name_ = ":" + number;
-    if (number.empty() || !(x_ = XOpenDisplay(name_.c_str()))) {
-        kill(server_, SIGKILL);
-        waitpid(server_, nullptr, 0);
-        throw std::runtime_error("Xvfb did not start; see " + logFile);
+Display::Display(const std::string& logFolder) {
+    const e2e::XServer server = e2e::startXServer(logFolder + "/xvfb.out", logFolder + "/xvfb.err");
+    server_ = server.pid;
+    name_ = server.display;
+    x_ = XOpenDisplay(name_.c_str());
+    if (!x_) {
+        end_server();
+        throw std::runtime_error("cannot connect to " + name_);
     }
     XSetErrorHandler(ignore_x_errors);
 }
 
 Display::~Display() {
-    if (x_) XCloseDisplay(x_);
-    kill(server_, SIGTERM);
+    XCloseDisplay(x_);
+    end_server();
+}
+
+void Display::end_server() {
+    kill(-server_, SIGTERM);
     waitpid(server_, nullptr, 0);
 }
 

@@ -1,36 +1,28 @@
 // A private X server for a Windows program under Wine: its 800 x 600 game
-// window found among the top-level windows and its pixels read back. The server is ended by its pid on
-// destruction.
+// window found among the top-level windows and its pixels read back. The
+// server is the end-to-end harness's, ended by its pid on destruction.
 #pragma once
 
 #include <sys/types.h>
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-struct _XDisplay;
+#include "harness.h"
 
 namespace screen {
 
 using Millis = std::chrono::milliseconds;
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-    Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
+using e2e::Image;
+using e2e::Rgb;
 
 class Display {
 public:
-    explicit Display(const std::string& logFile);  // throws when Xvfb does not start
+    // Xvfb's output goes to `logFolder`; throws when it does not start.
+    explicit Display(const std::string& logFolder);
     ~Display();
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
@@ -44,6 +36,7 @@ public:
 
 private:
     unsigned long findWindow();
+    void end_server();
     Image capture();
 
     pid_t server_ = -1;
