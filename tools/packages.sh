@@ -7,9 +7,9 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang l
 # the tree that git lists, without network), the hardening check of the
 # program, and the tools they compare the packages with.
 TEST_PACKAGES+=(build-essential debhelper devscripts git binutils)
-# The Windows program and zip (./package-windows): the cross compilers, and
-# patch for Allegro's Windows build.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev patch)
+# The Windows program, zip and setup program (./package-windows): the cross
+# compilers, patch for Allegro's Windows build, and makensis.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev patch nsis)
 # Its tests (./test): the program under Wine.
 WINDOWS_TEST_PACKAGES=(wine wine64)
 

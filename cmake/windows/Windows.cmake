@@ -66,3 +66,9 @@ add_custom_command(OUTPUT ${TIRO_ZIP}
           ${CMAKE_CURRENT_LIST_DIR}/MakeZip.cmake
   COMMENT "Packing ${TIRO_ZIP}")
 add_custom_target(windows_zip ALL DEPENDS ${TIRO_ZIP})
+
+# The setup program, from the same folder as the zip (Installer.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Installer.cmake)
+tiro_windows_installer(TARGET windows_installer GAME_DIR ${GAME_DIR} ICON ${TIRO_ICON}
+  OUTPUT ${TIRO_DIST_DIR}/TiroAoBalao-${PROJECT_VERSION}-win64-setup.exe
+  DEPENDS tiro-ao-balao ${CMAKE_BINARY_DIR}/assets.stamp ${GAME_DIR}/LEIA-ME.txt ${GAME_DIR}/LICENSE.txt)

@@ -320,21 +320,33 @@ void Session::start() {
     }
 }
 
-void Session::startServer() {
+XServer startXServer(const std::string& out, const std::string& err) {
     int ready[2];
     if (pipe(ready) != 0) fail("pipe failed");
-    serverPid_ = spawn(
+    XServer server;
+    server.pid = spawn(
         {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "", logFile("xvfb.out"),
-        logFile("xvfb.err"), ready[1]);
+        {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "", out, err, ready[1]);
     close(ready[1]);
     std::string number;
     pollfd wait{ready[0], POLLIN, 0};
     char c = 0;
     while (poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     close(ready[0]);
-    if (number.empty()) fail("Xvfb did not start: " + readWhole(logFile("xvfb.err")));
-    display_ = ":" + number;
+    if (number.empty()) {
+        bool reaped = false;
+        ExitStatus ignored;
+        endGroup(server.pid, reaped, ignored);
+        fail("Xvfb did not start: " + readWhole(err));
+    }
+    server.display = ":" + number;
+    return server;
+}
+
+void Session::startServer() {
+    const XServer server = startXServer(logFile("xvfb.out"), logFile("xvfb.err"));
+    serverPid_ = server.pid;
+    display_ = server.display;
     XSetErrorHandler(recordXError);
     x_ = XOpenDisplay(display_.c_str());
     if (!x_) fail("cannot connect to " + display_);

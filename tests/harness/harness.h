@@ -87,6 +87,16 @@ void savePng(const Image& image, const std::string& file);
 // target runs the tests that take them and copies them to docs/screenshots/.
 void saveScreenshot(const Image& image, const std::string& name);
 
+// A private X server (Xvfb, 1024 x 768 at 24 bits, no TCP) on a display
+// number of its own choosing, in a process group of its own, with its output
+// in `out` and `err`. Throws when it does not start. Every Session starts
+// one; a test that runs other programs on one ends it by its pid.
+struct XServer {
+    pid_t pid = -1;
+    std::string display;  // ":N"
+};
+XServer startXServer(const std::string& out, const std::string& err);
+
 // What a wait found. Converts to testing::AssertionResult, so that
 //   ASSERT_TRUE(game.awaitScreen("the menu", shown));
 // stops a test that waited in vain with what it waited for, for how long, how

@@ -1,0 +1,155 @@
+; The Windows setup program: the game folder into Program Files for every
+; user, a Start-menu entry, an entry in the installed-programs list and an
+; uninstaller. Players' tables live in each one's %APPDATA% and are never
+; touched, by an install, an upgrade or the uninstaller.
+;
+; Built by cmake/windows/MakeInstaller.cmake, which passes (makensis -D...):
+;   VERSION       the project's version, e.g. 1.0.0
+;   VERSION4      the same with four numbers, for the version information
+;   ICON          the game's .ico
+;   LICENSE_FILE  the licence text, UTF-8 with a byte-order mark
+;   FILE_LIST     an .nsh with the macros TIRO_INSTALL_FILES and TIRO_REMOVE_FILES,
+;                 listing every file of the game folder
+;   OUTFILE       the setup program to write
+; This file is UTF-8 (makensis -INPUTCHARSET UTF8).
+
+!macro REQUIRE define
+  !ifndef ${define}
+    !error "${define} is not defined (makensis -D${define}=...)"
+  !endif
+!macroend
+!insertmacro REQUIRE VERSION
+!insertmacro REQUIRE VERSION4
+!insertmacro REQUIRE ICON
+!insertmacro REQUIRE LICENSE_FILE
+!insertmacro REQUIRE FILE_LIST
+!insertmacro REQUIRE OUTFILE
+
+; The 64-bit stub: the 32-bit one does not run where only 64-bit Windows
+; programs can, and $PROGRAMFILES64 and the 64-bit registry are then native.
+Target amd64-unicode
+ManifestSupportedOS all
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+
+!define PRODUCT "Tiro ao Balão"
+!define PUBLISHER "The Tiro ao Balão developers"
+!define PROGRAM "tiro-ao-balao.exe"
+!define UNINSTALLER "Desinstalar.exe"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TiroAoBalao"
+; What Quit leaves as the exit code when a newer version stays installed.
+!define EXIT_NEWER_INSTALLED 2
+
+Name "${PRODUCT}"
+OutFile "${OUTFILE}"
+; ASCII, like every folder name of ours.
+InstallDir "$PROGRAMFILES64\Tiro ao Balao"
+; An upgrade offers the folder the installed version is in.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PUBLISHER}"
+
+VIProductVersion "${VERSION4}"
+VIFileVersion "${VERSION4}"
+VIAddVersionKey /LANG=0 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=0 "FileDescription" "Instalação do ${PRODUCT}"
+VIAddVersionKey /LANG=0 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=0 "LegalCopyright" "© ${PUBLISHER}, licença MIT"
+
+!include MUI2.nsh
+!include LogicLib.nsh
+!include FileFunc.nsh
+!include WordFunc.nsh
+!include "${FILE_LIST}"
+
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_ABORTWARNING
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+; The finish page's second check box, off unless the player ticks it.
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Criar um atalho na área de trabalho"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION CreateDesktopShortcut
+!insertmacro MUI_PAGE_FINISH
+
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "O ${PRODUCT} será removido da pasta abaixo, com seus atalhos. Os recordes de cada jogador ficam na pasta de dados dele (%APPDATA%\TiroAoBalao) e não serão apagados."
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+; Its last line says the tables were kept.
+ShowUninstDetails show
+
+!insertmacro MUI_LANGUAGE "PortugueseBR"
+
+; An older version over a newer one: asked, "No" by default; silently never.
+Function .onInit
+  SetRegView 64
+  SetShellVarContext all
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  ${If} $0 != ""
+    ${VersionCompare} "${VERSION}" "$0" $1
+    ${If} $1 == 2
+      MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2 \
+        "A versão $0 do ${PRODUCT}, mais nova que esta (${VERSION}), já está instalada.$\r$\n$\r$\nInstalar a versão ${VERSION} no lugar dela? Os recordes dos jogadores não são tocados." \
+        /SD IDNO IDYES older_wanted
+      SetErrorLevel ${EXIT_NEWER_INSTALLED}
+      Quit
+      older_wanted:
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function CreateDesktopShortcut
+  SetOutPath "$INSTDIR"
+  CreateShortCut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0
+FunctionEnd
+
+Section
+  ; The installed version's own uninstaller knows its files, also those this
+  ; version no longer has. Run in place (_?=), it waits and leaves itself.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 != ""
+  ${AndIf} ${FileExists} "$0\${UNINSTALLER}"
+    DetailPrint "Removendo a versão instalada de $0"
+    ExecWait '"$0\${UNINSTALLER}" /S _?=$0'
+    Delete "$0\${UNINSTALLER}"
+    RMDir "$0"
+  ${EndIf}
+
+  !insertmacro TIRO_INSTALL_FILES
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+
+  ; The output folder is the shortcut's working folder.
+  SetOutPath "$INSTDIR"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${PROGRAM}" "" "$INSTDIR\${PROGRAM}" 0
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${PROGRAM},0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER}"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+SectionEnd
+
+Section "Uninstall"
+  SetRegView 64
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+  Delete "$DESKTOP\${PRODUCT}.lnk"
+  !insertmacro TIRO_REMOVE_FILES
+  Delete "$INSTDIR\${UNINSTALLER}"
+  ; Only when empty: whatever else someone put there stays.
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DetailPrint "Os recordes dos jogadores foram mantidos."
+SectionEnd

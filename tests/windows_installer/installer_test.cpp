@@ -1,0 +1,295 @@
+// The Windows setup program run under Wine, each test in a fresh prefix: a
+// silent install puts the game, its Start-menu entry and its entry in the
+// installed-programs list in place; that entry starts the game, whose table
+// lands in the player's own %APPDATA%; upgrades and the uninstaller leave that
+// table byte for byte; an older version does not silently replace a newer one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen.h"
+#include "shortcut.h"
+#include "wine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Millis = std::chrono::milliseconds;
+
+// Where an install for all users puts things (64-bit Program Files).
+const std::string kFolder = "C:\\Program Files\\Tiro ao Balao";
+const std::string kProgram = kFolder + "\\tiro-ao-balao.exe";
+const std::string kUninstaller = kFolder + "\\Desinstalar.exe";
+const std::string kShortcutName = "Tiro ao Balão.lnk";
+const std::string kStartMenuEntry =
+    "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\" + kShortcutName;
+const std::string kEntryKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TiroAoBalao";
+const std::string kTableName = "Register_File.dat";
+// What Quit leaves as the exit code when a newer version stays installed.
+constexpr int kNewerInstalled = 2;
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file under `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> files_under(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = read_file(entry.path());
+    }
+    return files;
+}
+
+std::vector<std::string> named_under(const fs::path& folder, const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().filename() == name) found.push_back(entry.path().string());
+    }
+    return found;
+}
+
+// The pictures of an .ico file: each entry of its directory names the bytes
+// of one picture, which a program's icon resource holds as they are.
+std::vector<std::string> icon_pictures(const std::string& file) {
+    const std::string ico = read_file(file);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned char>(ico.at(at)) | static_cast<unsigned char>(ico.at(at + 1)) << 8;
+    };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
+    };
+    std::vector<std::string> pictures;
+    for (std::size_t i = 0, count = u16(4); i < count; ++i) {
+        const std::size_t entry = 6 + 16 * i;
+        pictures.push_back(ico.substr(u32(entry + 12), u32(entry + 8)));
+    }
+    return pictures;
+}
+
+testing::AssertionResult carries_the_icon(const std::string& program) {
+    const std::string bytes = read_file(program);
+    const auto pictures = icon_pictures(GAME_ICON);
+    if (pictures.empty()) return testing::AssertionFailure() << "no pictures in " << GAME_ICON;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (bytes.find(pictures[i]) == std::string::npos) {
+            return testing::AssertionFailure() << program << " lacks picture " << i << " of " << GAME_ICON;
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+// The menu as it first shows: the five blue outlines of the selection box
+// around New game, one black pixel between each two, on both sides.
+bool shows_menu(const screen::Image& image) {
+    const screen::Rgb blue{80, 80, 255}, black{0, 0, 0};
+    const int middle = 190 + 90 * 1 + 30;
+    for (int k = 0; k < 5; ++k) {
+        if (!(image.at(250 + 2 * k, middle) == blue) || !(image.at(251 + 2 * k, middle) == black))
+            return false;
+        if (!(image.at(480 - 2 * k, middle) == blue) || !(image.at(479 - 2 * k, middle) == black))
+            return false;
+    }
+    return true;
+}
+
+// A player's own table, unlike the fresh one any version ships.
+const std::string kPlayersTable =
+    "Joao......9120\r\nMaria.....8800\r\nAna.......7300\r\nPedro.....6010\r\nLuiza.....5000\r\n"
+    "Caio......4200\r\nBia.......3100\r\nTeo.......2050\r\nRui.......1000\r\nEva.......500\r\n";
+
+class Installer : public testing::Test {
+protected:
+    void SetUp() override {
+        if (*SKIP_REASON) GTEST_SKIP() << SKIP_REASON;
+        const std::string missing = wine::missing_tools();
+        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing << " (Debian packages wine, xvfb)";
+        prefix_ = std::make_unique<wine::Prefix>(WINE_TEMPLATE);
+    }
+
+    void TearDown() override {
+        if (HasFailure() && prefix_)
+            std::cerr << "Wine's output, last part:\n" << prefix_->tail_of_log() << "\n";
+    }
+
+    std::string at(const std::string& windowsPath) const { return prefix_->unix_path(windowsPath); }
+
+    testing::AssertionResult installs(const char* setup, int expected = 0) {
+        const wine::Outcome result = prefix_->wine({setup, "/S"}, Millis(120000));
+        if (!result.finished) return testing::AssertionFailure() << setup << " /S still ran after 120 s";
+        if (result.code != expected) {
+            return testing::AssertionFailure()
+                   << setup << " /S exited with " << result.code << ", not " << expected;
+        }
+        return testing::AssertionSuccess();
+    }
+
+    // The game folder as installed is the staged one, plus the uninstaller.
+    testing::AssertionResult holds_the_game() const {
+        auto installed = files_under(at(kFolder));
+        if (!installed.erase("Desinstalar.exe"))
+            return testing::AssertionFailure() << "no uninstaller in " << kFolder;
+        const auto staged = files_under(GAME_DIR);
+        if (staged.empty()) return testing::AssertionFailure() << "nothing staged in " << GAME_DIR;
+        for (const auto& [name, bytes] : staged) {
+            const auto found = installed.find(name);
+            if (found == installed.end()) return testing::AssertionFailure() << name << " is not installed";
+            if (found->second != bytes)
+                return testing::AssertionFailure() << name << " differs from the staged file";
+        }
+        for (const auto& [name, bytes] : installed) {
+            if (!staged.count(name))
+                return testing::AssertionFailure() << name << " is installed but not staged";
+        }
+        return testing::AssertionSuccess();
+    }
+
+    std::string version_installed() const {
+        const auto entry = prefix_->registry(kEntryKey);
+        const auto found = entry.find("DisplayVersion");
+        return found == entry.end() ? "" : found->second;
+    }
+
+    // Starts the game as the Start menu does: the shortcut's target, in its
+    // working folder. Waits for the menu and for the table the first start
+    // copies into the player's folder; returns its path, with the game ended
+    // ("" on failure).
+    std::string play_until_table_appears() {
+        // Wine's session started without a display (by an install) would
+        // have none for the game.
+        prefix_->end_programs();
+        screen::Display display(prefix_->root());
+        const shortcut::Link link = shortcut::read(at(kStartMenuEntry));
+        prefix_->start({link.target}, display.name(), at(link.workingDirectory));
+        EXPECT_TRUE(display.waitForWindow(Millis(60000))) << "no 800 x 600 window from the Start-menu entry";
+        EXPECT_TRUE(display.waitForScreen(shows_menu, Millis(30000))) << "no menu with the box at New game";
+        if (testing::Test::HasFailure()) return "";
+        std::vector<std::string> tables;
+        const auto deadline = std::chrono::steady_clock::now() + Millis(20000);
+        while ((tables = named_under(prefix_->app_data(), kTableName)).empty() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(100));
+        }
+        prefix_->end_programs();
+        EXPECT_EQ(tables.size(), 1u) << "tables in the player's own " << prefix_->app_data() << ": "
+                                     << testing::PrintToString(tables);
+        return tables.size() == 1 ? tables[0] : "";
+    }
+
+    // The entry's quiet uninstall command, run as Windows would: it returns
+    // at once and finishes from a copy of itself, so the files are waited for.
+    void uninstall_silently() {
+        const std::string command = prefix_->registry(kEntryKey)["QuietUninstallString"];
+        const std::string quoted = "\"" + kUninstaller + "\"";
+        ASSERT_EQ(command, quoted + " /S");
+        const wine::Outcome result = prefix_->wine({kUninstaller, "/S"}, Millis(60000));
+        ASSERT_TRUE(result.finished) << "the uninstaller still ran after 60 s";
+        ASSERT_EQ(result.code, 0);
+        const auto deadline = std::chrono::steady_clock::now() + Millis(30000);
+        while (fs::exists(at(kFolder)) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(Millis(100));
+        }
+        ASSERT_FALSE(fs::exists(at(kFolder)))
+            << "still there 30 s after the uninstaller: "
+            << testing::PrintToString(files_under(at(kFolder)).size()) << " files";
+    }
+
+    std::unique_ptr<wine::Prefix> prefix_;
+};
+
+TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgramsEntryInPlace) {
+    ASSERT_TRUE(installs(CURRENT_SETUP));
+    EXPECT_TRUE(holds_the_game());
+    EXPECT_TRUE(carries_the_icon(CURRENT_SETUP));
+    EXPECT_TRUE(carries_the_icon(at(kUninstaller)));
+
+    const shortcut::Link link = shortcut::read(at(kStartMenuEntry));
+    EXPECT_EQ(link.target, kProgram);
+    EXPECT_EQ(link.workingDirectory, kFolder);
+    EXPECT_EQ(link.arguments, "");
+    EXPECT_EQ(link.iconLocation, kProgram);
+    // The desktop shortcut is only made when the finish page's box is ticked.
+    EXPECT_EQ(named_under(prefix_->drive_c(), kShortcutName), std::vector<std::string>{at(kStartMenuEntry)});
+
+    auto entry = prefix_->registry(kEntryKey);
+    // Kilobytes of everything installed, each file rounded its own way.
+    const auto installed = files_under(at(kFolder));
+    std::size_t bytes = 0;
+    for (const auto& [name, content] : installed) bytes += content.size();
+    const long reported = std::stol(entry["EstimatedSize"].substr(std::string("dword:").size()), nullptr, 16);
+    EXPECT_GE(reported, static_cast<long>(bytes / 1024) - 1);
+    EXPECT_LE(reported, static_cast<long>(bytes / 1024 + installed.size()));
+    entry.erase("EstimatedSize");
+    const std::map<std::string, std::string> expected{
+        {"DisplayName", "Tiro ao Balão"},
+        {"DisplayVersion", CURRENT_VERSION},
+        {"Publisher", "The Tiro ao Balão developers"},
+        {"DisplayIcon", kProgram + ",0"},
+        {"InstallLocation", kFolder},
+        {"UninstallString", "\"" + kUninstaller + "\""},
+        {"QuietUninstallString", "\"" + kUninstaller + "\" /S"},
+        {"NoModify", "dword:00000001"},
+        {"NoRepair", "dword:00000001"},
+    };
+    EXPECT_EQ(entry, expected);
+}
+
+TEST_F(Installer, StartMenuEntryStartsTheGameWhoseTableIsThePlayersOwn) {
+    ASSERT_TRUE(installs(CURRENT_SETUP));
+    const std::string table = play_until_table_appears();
+    ASSERT_FALSE(table.empty());
+    // The fresh table, copied; the one in the program's folder stays as shipped.
+    const std::string fresh = read_file(fs::path(GAME_DIR) / "docs" / kTableName);
+    EXPECT_EQ(read_file(table), fresh);
+    EXPECT_EQ(read_file(at(kFolder + "\\docs\\" + kTableName)), fresh);
+    EXPECT_EQ(named_under(at(kFolder), kTableName).size(), 1u);
+}
+
+TEST_F(Installer, UpgradesAndTheUninstallerLeaveThePlayersTableByteForByte) {
+    ASSERT_TRUE(installs(OLDER_SETUP));
+    ASSERT_TRUE(fs::exists(at(kFolder + "\\" + OLDER_EXTRA)));
+    ASSERT_EQ(version_installed(), OLDER_VERSION);
+    const std::string table = play_until_table_appears();
+    ASSERT_FALSE(table.empty());
+    { std::ofstream(table, std::ios::binary) << kPlayersTable; }
+    const auto players = files_under(prefix_->app_data());
+
+    // A newer version, then the same again: each in place of what was there.
+    for (const char* step : {"the newer version", "the same version again"}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(installs(CURRENT_SETUP));
+        EXPECT_TRUE(holds_the_game());
+        EXPECT_EQ(version_installed(), CURRENT_VERSION);
+        EXPECT_EQ(shortcut::read(at(kStartMenuEntry)).target, kProgram);
+        EXPECT_EQ(read_file(table), kPlayersTable);
+        EXPECT_EQ(files_under(prefix_->app_data()), players);
+    }
+
+    uninstall_silently();
+    EXPECT_FALSE(fs::exists(at(kStartMenuEntry)));
+    EXPECT_TRUE(named_under(prefix_->drive_c(), kShortcutName).empty());
+    EXPECT_TRUE(prefix_->registry(kEntryKey).empty()) << "the installed-programs entry is still there";
+    EXPECT_EQ(read_file(table), kPlayersTable);
+    EXPECT_EQ(files_under(prefix_->app_data()), players);
+}
+
+TEST_F(Installer, OlderVersionDoesNotSilentlyReplaceANewerOne) {
+    ASSERT_TRUE(installs(CURRENT_SETUP));
+    EXPECT_TRUE(installs(OLDER_SETUP, kNewerInstalled));
+    EXPECT_TRUE(holds_the_game());
+    EXPECT_EQ(version_installed(), CURRENT_VERSION);
+    EXPECT_FALSE(fs::exists(at(kFolder + "\\" + OLDER_EXTRA)));
+}
+
+}  // namespace
