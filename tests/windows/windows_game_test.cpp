@@ -58,8 +58,8 @@ std::string differences(const e2e::Image& a, const e2e::Image& b) {
     }
     if (count == 0) return "";
     std::ostringstream text;
-    text << count << " pixels differ, the first at (" << firstX << ", " << firstY << "): " << a.at(firstX, firstY)
-         << " against " << b.at(firstX, firstY);
+    text << count << " pixels differ, the first at (" << firstX << ", " << firstY
+         << "): " << a.at(firstX, firstY) << " against " << b.at(firstX, firstY);
     return text.str();
 }
 
@@ -91,8 +91,9 @@ protected:
         fs::create_directories(game->failureFolder());
         const std::string kept = game->failureFolder() + "/backtraces.txt";
         prefix.keep_backtraces(kept);
-        return testing::AssertionFailure() << "no window after " << kStart.count() << " ms; the threads of the "
-                                           << "prefix's programs are kept in " << kept;
+        return testing::AssertionFailure()
+               << "no window after " << kStart.count() << " ms; the threads of the "
+               << "prefix's programs are kept in " << kept;
     }
 
     void expect_messages(const std::vector<Message>& expected) {
@@ -106,7 +107,8 @@ protected:
 
     // Waits for the message box, then clicks its button until it has gone.
     void answer_message() {
-        ASSERT_TRUE(game->awaitThat("a message box", [&] { return wine::message_open(*game); }, Millis(10000)));
+        ASSERT_TRUE(game->awaitThat(
+            "a message box", [&] { return wine::message_open(*game); }, Millis(10000)));
         EXPECT_TRUE(game->awaitThat(
             "the message box answered",
             [&] {
@@ -125,7 +127,7 @@ protected:
         EXPECT_TRUE(status.finished && !status.signaled && status.code == 0) << status;
     }
 
-    wine::Prefix prefix;  // outlives the session that runs in it
+    wine::Prefix prefix;                // outlives the session that runs in it
     std::vector<std::string> removals;  // files of the game folder removed before the start
     std::string elsewhere;              // the working folder
     std::unique_ptr<wine::Unpacked> zip;
@@ -152,7 +154,8 @@ e2e::Image linux_menu() {
         exit(dir, "images/imagem_menu_2.bmp");
     if (!linux.waitForWindow()) return {};
     return linux.waitForScreen([&](const e2e::Image& i) {
-        return box_entry(i) == expected::NEW_GAME && newGame.at(i, 310, 290) && records.at(i, 280, 380) && exit.at(i, 315, 470);
+        return box_entry(i) == expected::NEW_GAME && newGame.at(i, 310, 290) && records.at(i, 280, 380) &&
+               exit.at(i, 315, 470);
     });
 }
 
@@ -172,8 +175,9 @@ TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero
         [&](const e2e::Image& i) { return (difference = differences(i, reference)).empty(); }, Millis(10000)))
         << difference;
 
-    // The first start gave this user the fresh table of the program's docs folder.
-    EXPECT_EQ(file_bytes(prefix.table()), file_bytes(zip->file("docs/Register_File.dat")));
+    // The first start gave this user the fresh table of the program's docs
+    // folder, its lines ended as Windows ends them.
+    EXPECT_EQ(file_bytes(prefix.table()), with_crlf(file_bytes(zip->file("docs/Register_File.dat"))));
     EXPECT_TRUE(fs::is_regular_file(prefix.table())) << prefix.table();
 
     // The window carries the game's own icon, as the 32 x 32 image of the

@@ -136,7 +136,8 @@ TEST_F(WindowsSafeFile, ANewTableReplacesTheOldOneWithCrLfLineEndsAndNothingBesi
     const Outcome written = check("write", table, "TIRO......90\\nMARIA.....300\\n");
     EXPECT_EQ(written.code, 0);
     EXPECT_EQ(file_bytes(table), "TIRO......90\r\nMARIA.....300\r\n");
-    EXPECT_EQ(names_in(folder), std::set<std::string>{"Register_File.dat"}) << "no temporary copy is left";
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{"Register_File.dat", "Register_File.dat.lock"}))
+        << "no temporary copy is left, only the writers' lock";
 }
 
 TEST_F(WindowsSafeFile, AMissingTableIsMade) {
@@ -149,7 +150,7 @@ TEST_F(WindowsSafeFile, AReadOnlyTableIsNeverWritten) {
     ASSERT_EQ(chmod(table.c_str(), 0444), 0);  // Windows sees the read-only attribute
     EXPECT_EQ(check("write", table, "TIRO......90\\n").code, 1);
     EXPECT_EQ(file_bytes(table), kTable);
-    EXPECT_EQ(names_in(folder), std::set<std::string>{"Register_File.dat"});
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{"Register_File.dat", "Register_File.dat.lock"}));
 }
 
 TEST_F(WindowsSafeFile, ATableWithASecondNameIsRewrittenInPlace) {
@@ -183,7 +184,8 @@ TEST_F(WindowsSafeFile, AFullDiskKeepsTheOldTable) {
     const std::string longer(2000, 'A');
     EXPECT_EQ(check("write", full, longer + "\\n").code, 1);
     EXPECT_EQ(file_bytes(full), kTable);
-    EXPECT_EQ(names_in(disk), (std::set<std::string>{"Register_File.dat", "filler"}));
+    EXPECT_EQ(names_in(disk),
+              (std::set<std::string>{"Register_File.dat", "Register_File.dat.lock", "filler"}));
     umount(disk.c_str());
 }
 

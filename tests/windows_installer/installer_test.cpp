@@ -249,9 +249,12 @@ TEST_F(Installer, StartMenuEntryStartsTheGameWhoseTableIsThePlayersOwn) {
     ASSERT_TRUE(installs(CURRENT_SETUP));
     const std::string table = play_until_table_appears();
     ASSERT_FALSE(table.empty());
-    // The fresh table, copied; the one in the program's folder stays as shipped.
+    // The fresh table, copied with Windows' line ends; the one in the
+    // program's folder stays as shipped.
     const std::string fresh = read_file(fs::path(GAME_DIR) / "docs" / kTableName);
-    EXPECT_EQ(read_file(table), fresh);
+    std::string crlf;
+    for (char c : fresh) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(read_file(table), crlf);
     EXPECT_EQ(read_file(at(kFolder + "\\docs\\" + kTableName)), fresh);
     EXPECT_EQ(named_under(at(kFolder), kTableName).size(), 1u);
 }
