@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/safe_file.h"
+#include "shell/platform.h"
 #include "shell/catalogue.h"
 
 namespace {

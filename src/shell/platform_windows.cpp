@@ -10,7 +10,7 @@
 
 #include "shell/catalogue.h"
 #include "shell/platform_windows.h"
-#include "shell/safe_file.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/safe_file.h"
+#include "shell/platform.h"
 
 #include <dirent.h>
 #include <fcntl.h>

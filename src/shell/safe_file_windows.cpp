@@ -1,4 +1,4 @@
-// The safe write of safe_file.h on Windows, with the same promises where
+// The safe write of platform.h on Windows, with the same promises where
 // Windows has the means. Paths come in UTF-8 and are opened with the
 // wide-character calls. The high-score file is a text file, written as
 // Windows' text mode writes one: every line feed as CR LF (the reader skips
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "shell/platform_windows.h"
-#include "shell/safe_file.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/safe_file.h"
+#include "shell/platform.h"
 #include "shell/platform_windows.h"
 
 namespace {
