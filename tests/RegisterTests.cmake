@@ -1,13 +1,16 @@
-# register_tests(TARGET [TIMEOUT seconds] [LABEL label] [COST cost] [WORKING_DIRECTORY dir])
+# register_tests(TARGET [TIMEOUT seconds] [LABEL label] [COST cost] [WORKING_DIRECTORY dir]
+#                [FIXTURES fixture] [PROPERTIES name value...])
 # Registers each GoogleTest test of TARGET with CTest, every one with a time
 # limit: TIMEOUT, or 60 s, far above what any unit test takes, so that a test
 # that hangs fails within a minute instead of holding the suite for CTest's
 # default of 1500 s. Every test folder registers its executables through it.
+# FIXTURES names a CTest fixture every test waits for; PROPERTIES are more
+# test properties, as set_tests_properties takes them.
 include_guard(GLOBAL)
 include(GoogleTest)
 
 function(register_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 REGISTER "" "TIMEOUT;LABEL;COST;WORKING_DIRECTORY" "")
+  cmake_parse_arguments(PARSE_ARGV 1 REGISTER "" "TIMEOUT;LABEL;COST;WORKING_DIRECTORY;FIXTURES" "PROPERTIES")
   if(NOT REGISTER_TIMEOUT)
     set(REGISTER_TIMEOUT 60)
   endif()
@@ -18,6 +21,10 @@ function(register_tests target)
   if(REGISTER_COST)
     list(APPEND properties COST ${REGISTER_COST})
   endif()
+  if(REGISTER_FIXTURES)
+    list(APPEND properties FIXTURES_REQUIRED ${REGISTER_FIXTURES})
+  endif()
+  list(APPEND properties ${REGISTER_PROPERTIES})
   set(directory)
   if(REGISTER_WORKING_DIRECTORY)
     set(directory WORKING_DIRECTORY ${REGISTER_WORKING_DIRECTORY})
