@@ -31,6 +31,9 @@ protected:
         root_ = mkdtemp(name);
         out_ = root_ / "game";
         for (const char* folder : {"images", "sounds", "docs"}) fs::create_directories(out_ / folder);
+        // A copy of its own: the build tree may lie in a folder nobody cannot enter.
+        program_ = root_ / "assetgen";
+        fs::copy_file(ASSETGEN, program_);
     }
     ~Generator() override { fs::remove_all(root_); }
 
@@ -41,12 +44,14 @@ protected:
         if (child == 0) {
             if (!std::freopen(errorsFile.c_str(), "w", stderr)) _exit(127);
             if (unprivileged && !become_nobody()) _exit(126);
-            execl(ASSETGEN, ASSETGEN, out_.c_str(), icons().c_str(), static_cast<char*>(nullptr));
+            execl(program_.c_str(), program_.c_str(), out_.c_str(), icons().c_str(),
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         Outcome outcome;
         int how = 0;
-        if (child > 0 && waitpid(child, &how, 0) == child && WIFEXITED(how)) outcome.status = WEXITSTATUS(how);
+        if (child > 0 && waitpid(child, &how, 0) == child && WIFEXITED(how))
+            outcome.status = WEXITSTATUS(how);
         std::ifstream in(errorsFile);
         outcome.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return outcome;
@@ -72,6 +77,7 @@ protected:
     static const group* nogroup() { return getgrnam("nogroup"); }
 
     fs::path root_, out_;
+    fs::path program_;
 
 private:
     static bool become_nobody() {
