@@ -1,7 +1,7 @@
 # Allegro for Windows: the release the Linux build uses (4.4.3.1), its
-# upstream source from Debian's own source archive (fetch-allegro.sh), two
-# small patches (the input devices Wine has, and a shutdown that cannot
-# deadlock), built as a static library with this build's toolchain. Fetched
+# upstream source from Debian's own source archive (fetch-allegro.sh), three
+# small patches (the input devices Wine has, a shutdown that cannot deadlock,
+# and a window thread that never waits for a message that is gone), built as a static library with this build's toolchain. Fetched
 # and built once in the build folder (allegro/); the patch step unpacks the
 # source afresh and runs again when a patch changes.
 # Gives the target tiro_allegro: the library with everything a program
@@ -10,7 +10,8 @@ include(ExternalProject)
 set(ALLEGRO_VERSION 4.4.3.1)
 set(ALLEGRO_TARBALL allegro4.4_${ALLEGRO_VERSION}.orig.tar.gz)
 set(ALLEGRO_PATCHES ${CMAKE_CURRENT_LIST_DIR}/allegro-directinput-fallback.patch
-                    ${CMAKE_CURRENT_LIST_DIR}/allegro-shutdown-lock.patch)
+                    ${CMAKE_CURRENT_LIST_DIR}/allegro-shutdown-lock.patch
+                    ${CMAKE_CURRENT_LIST_DIR}/allegro-window-thread-wait.patch)
 find_program(PATCH patch REQUIRED)
 find_program(TAR tar REQUIRED)
 set(patch_commands)
