@@ -16,9 +16,22 @@ set(TIRO_ZIP ${TIRO_DIST_DIR}/${TIRO_ZIP_FOLDER}-win64.zip)
 
 # A Windows program, not a console one; linked statically, so that it needs
 # no DLL beyond those of Windows itself (no libstdc++, libgcc, winpthread or
-# Allegro DLL). A release build ships without its debugging information.
+# Allegro DLL).
 set_target_properties(tiro-ao-balao PROPERTIES WIN32_EXECUTABLE ON)
-target_link_options(tiro-ao-balao PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
+target_link_options(tiro-ao-balao PRIVATE -static)
+# A release build ships stripped; its symbols, the static functions of the
+# game and of Allegro included, stay in the build tree (not in the zip), so
+# that the offsets of a backtrace of the shipped program can be named:
+#   x86_64-w64-mingw32-nm -n build-windows/symbols/tiro-ao-balao.exe.debug
+set(TIRO_SYMBOLS ${CMAKE_BINARY_DIR}/symbols/tiro-ao-balao.exe.debug)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+  add_custom_command(TARGET tiro-ao-balao POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/symbols
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:tiro-ao-balao> ${TIRO_SYMBOLS}
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:tiro-ao-balao>
+    COMMENT "Keeping the program's symbols in ${TIRO_SYMBOLS} and stripping it"
+    VERBATIM)
+endif()
 # The player's folder (shell/platform_windows.cpp).
 target_link_libraries(tiro_core PUBLIC shell32 ole32 uuid)
 
@@ -72,3 +85,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/Installer.cmake)
 tiro_windows_installer(TARGET windows_installer GAME_DIR ${GAME_DIR} ICON ${TIRO_ICON}
   OUTPUT ${TIRO_DIST_DIR}/TiroAoBalao-${PROJECT_VERSION}-win64-setup.exe
   DEPENDS tiro-ao-balao ${CMAKE_BINARY_DIR}/assets.stamp ${GAME_DIR}/LEIA-ME.txt ${GAME_DIR}/LICENSE.txt)
+
+# The programs the Windows tests run under Wine beside the game.
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/checks ${CMAKE_BINARY_DIR}/checks EXCLUDE_FROM_ALL)

@@ -4,20 +4,29 @@
 # from the checkout, as someone else would make them:
 #   build_package.sh here BUILD RESULTS
 #       cpack in the build tree BUILD; RESULTS gets the .deb.
-#   build_package.sh cpack SOURCE RESULTS
-#       a clone in another folder, made and built with the README's commands
-#       under another umask than the caller's (0002 or 0022); RESULTS gets
-#       the .deb and that umask.
+#   build_package.sh cpack SOURCE RESULTS UMASK [played]
+#       a clone in a folder of its own, made and built with the README's
+#       commands under UMASK (0002 or 0022); RESULTS gets the .deb and that
+#       umask. With "played", a record is first written into the table of the
+#       built game folder, as a game started from there would write it, and
+#       the tree is installed too: RESULTS also gets the installed table.
 #   build_package.sh dh SOURCE RESULTS
 #       the upstream tarball and, unpacked from it, the tree that
 #       dpkg-buildpackage -us -uc builds without network; RESULTS gets the
 #       .deb, the .dsc, the .changes, the build's log and lintian's report.
+# They are made as a player or packager would make them on a machine of
+# their own, whatever environment the suite runs in: a package build that
+# runs the suite exports its compiler flags, its build options and a HOME of
+# its own, which would otherwise reach the builds made here.
 # Their tree is the one in SOURCE as it stands (the files git lists, edits
 # not yet committed included), so a change is tested before it is committed.
 # Nothing is written into SOURCE; they build in a temporary folder, removed
 # at the end. Exits 77 (skipped) when a tool it needs is missing, or SOURCE is
 # not a git checkout (a package build running the suite).
 set -euo pipefail
+[ -n "${TIRO_PACKAGE_ENVIRONMENT:-}" ] ||
+    exec env -i TIRO_PACKAGE_ENVIRONMENT=clean PATH="$PATH" HOME="${HOME:-/nonexistent}" \
+        ${TMPDIR:+TMPDIR="$TMPDIR"} bash "$0" "$@"
 mode=$1 source=$2 results=$3
 
 rm -rf "$results"
@@ -59,7 +68,7 @@ snapshot() { # TARBALL PREFIX [EXCLUDED]
 
 case $mode in
 cpack)
-    if [ "$(umask)" = 0002 ]; then umask 0022; else umask 0002; fi
+    umask "$4"
     umask >"$results/umask"
     clone="$work/another folder/tiro-ao-balao"
     mkdir -p "$clone"
@@ -73,6 +82,12 @@ cpack)
     cd "$clone"
     export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
     cmake -S . -B build && cmake --build build
+    if [ "${5:-}" = played ]; then
+        table=build/game/docs/Register_File.dat
+        { printf 'JOGADOR...990\n'; head -n 9 "$table"; } >"$work/played" && mv "$work/played" "$table"
+        cmake --install build --prefix "$work/installed"
+        cp "$work/installed/share/games/tiro-ao-balao/docs/Register_File.dat" "$results/installed-table"
+    fi
     (cd build && cpack -G DEB)
     cp build/*.deb "$results/"
     ;;

@@ -1,8 +1,10 @@
-// The cpack package, made with the README's commands from a clone in another
-// folder under another umask (the test PackageBuild.CpackElsewhere, which runs
-// first), comes out as the same bytes as the one from the build tree.
+// The cpack package made with the README's commands from two clones, in two
+// folders under two umasks (the tests PackageBuild.Cpack0022 and
+// PackageBuild.Cpack0002, which run first), comes out as the same bytes,
+// although the second was installed and packaged after a game played from
+// its build had written a record into the built game folder's table: both
+// hold the fresh table the generator made.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -11,29 +13,36 @@
 
 namespace {
 
-mode_t currentUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
+// The table the generator makes.
+const char kFreshTable[] =
+    "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+    "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......10\n";
 
 TEST(Reproducible, TheCpackPackageIsTheSameFromAnotherFolderUnderAnotherUmask) {
-    if (const std::string reason = install::skippedBuild("cpack"); !reason.empty()) GTEST_SKIP() << reason;
-    const std::string elsewhere = install::builtDeb("cpack");
-    ASSERT_FALSE(elsewhere.empty()) << "the build in another folder left no .deb";
-    std::string umaskThere = install::readFile(install::builtFile("cpack", "umask"));
-    umaskThere = umaskThere.substr(0, umaskThere.find('\n'));
-    EXPECT_NE(std::stoi(umaskThere, nullptr, 8), static_cast<int>(currentUmask())) << "the same umask";
-
-    install::Scratch scratch;
-    const std::string here = install::makeDeb(scratch);
-    ASSERT_FALSE(here.empty()) << "cpack made no .deb";
-    EXPECT_EQ(std::filesystem::path(here).filename(), std::filesystem::path(elsewhere).filename());
-    if (install::readFile(here) != install::readFile(elsewhere)) {
-        ADD_FAILURE() << "the packages differ (built here, then elsewhere under umask " << umaskThere
-                      << "):\n"
-                      << install::debDifferences(scratch, here, elsewhere);
+    for (const char* build : {"cpack0022", "cpack0002"}) {
+        if (const std::string reason = install::skippedBuild(build); !reason.empty()) GTEST_SKIP() << reason;
     }
+    const std::string first = install::builtDeb("cpack0022"), played = install::builtDeb("cpack0002");
+    ASSERT_FALSE(first.empty()) << "the build under umask 0022 left no .deb";
+    ASSERT_FALSE(played.empty()) << "the build under umask 0002 left no .deb";
+    EXPECT_EQ(install::readFile(install::builtFile("cpack0022", "umask")), "0022\n");
+    EXPECT_EQ(install::readFile(install::builtFile("cpack0002", "umask")), "0002\n");
+
+    EXPECT_EQ(std::filesystem::path(first).filename(), std::filesystem::path(played).filename());
+    if (install::readFile(first) != install::readFile(played)) {
+        install::Scratch scratch;
+        ADD_FAILURE() << "the packages differ (built under umask 0022, then 0002 after a game):\n"
+                      << install::debDifferences(scratch, first, played);
+    }
+}
+
+TEST(Reproducible, AGamePlayedFromTheBuildIsNeitherInstalledNorPackaged) {
+    if (const std::string reason = install::skippedBuild("cpack0002"); !reason.empty()) GTEST_SKIP() << reason;
+    EXPECT_EQ(install::readFile(install::builtFile("cpack0002", "installed-table")), kFreshTable);
+    const std::string deb = install::builtDeb("cpack0002");
+    ASSERT_FALSE(deb.empty());
+    install::Scratch scratch;
+    EXPECT_EQ(install::debFile(scratch, deb, "./usr/share/games/tiro-ao-balao/docs/Register_File.dat"), kFreshTable);
 }
 
 }  // namespace

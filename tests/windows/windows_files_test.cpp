@@ -120,6 +120,17 @@ TEST(WindowsProgram, Is64BitAndImportsOnlyDllsOfWindowsItself) {
     for (const std::string& dll : imported) EXPECT_TRUE(system.count(dll)) << dll << " is not part of Windows";
 }
 
+// The program ships without its symbol table; the build keeps it beside, so
+// that the offsets of a backtrace of the shipped program name the library's
+// functions, static ones included (the zip's listing above holds no more).
+TEST(WindowsProgram, ShipsStrippedWithItsSymbolsKeptInTheBuildTree) {
+    EXPECT_NE(output_of(MINGW_OBJDUMP " -t '" + kProgram + "'").find("no symbols"), std::string::npos);
+    const std::string symbols = output_of(MINGW_NM " '" TIRO_WINDOWS_BUILD "/symbols/tiro-ao-balao.exe.debug'");
+    for (const char* function : {" t wnd_thread_proc", " T _win_input_register_event", " T install_mouse"}) {
+        EXPECT_NE(symbols.find(function), std::string::npos) << function;
+    }
+}
+
 // The value of a version-information string: the key in UTF-16, its
 // terminator, padding to four bytes, then the value up to its terminator.
 std::string version_value(const std::string& program, const std::string& key) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -162,6 +163,53 @@ bool find_box(Display* x, TopWindow& box) {
         box);
 }
 
+// The stripped program's frames in a winedbg backtrace ("in tiro-ao-balao
+// (+0x7aed4)") named from the symbols the Windows build keeps beside it:
+// " = _win_input_register_event+0x44" is added to each such line.
+void name_program_frames(const std::string& file) {
+    const std::string listing = file + ".symbols", header = file + ".header";
+    if (run({MINGW_NM, "-n", "-C", WINDOWS_SYMBOLS}, "", listing) != 0 ||
+        run({MINGW_OBJDUMP, "-p", WINDOWS_SYMBOLS}, "", header) != 0) {
+        return;
+    }
+    std::istringstream headerLines(file_bytes(header));
+    unsigned long long base = 0;
+    for (std::string line; std::getline(headerLines, line);) {
+        if (line.rfind("ImageBase", 0) == 0) base = std::stoull(line.substr(line.find_last_of(" \t") + 1), nullptr, 16);
+    }
+    std::map<unsigned long long, std::string> functions;
+    std::istringstream symbols(file_bytes(listing));
+    for (std::string line; std::getline(symbols, line);) {
+        std::istringstream fields(line);
+        std::string address, kind, name;
+        if (fields >> address >> kind && (kind == "t" || kind == "T") && std::getline(fields >> std::ws, name)) {
+            functions[std::stoull(address, nullptr, 16)] = name;
+        }
+    }
+    fs::remove(listing);
+    fs::remove(header);
+    if (functions.empty()) return;
+
+    const std::string frame = " in tiro-ao-balao (+0x";
+    std::istringstream lines(file_bytes(file));
+    std::string named;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find(frame);
+        if (at != std::string::npos) {
+            const unsigned long long address = base + std::stoull(line.substr(at + frame.size()), nullptr, 16);
+            auto function = functions.upper_bound(address);
+            if (function != functions.begin()) {
+                --function;
+                std::ostringstream name;
+                name << " = " << function->second << "+0x" << std::hex << address - function->first;
+                line += name.str();
+            }
+        }
+        named += line + "\n";
+    }
+    write_file(file, named);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Unpacked
@@ -206,13 +254,18 @@ Prefix::Prefix() {
 }
 
 Prefix::~Prefix() {
+    // Wine names a wineserver's socket after the prefix folder's inode: the
+    // folder is removed only once its server has ended, so that a prefix made
+    // later in the freed inode never meets a server that is still ending.
     run({"env", "WINEPREFIX=" + path_, WINESERVER, "-k"});
+    run({"env", "WINEPREFIX=" + path_, WINESERVER, "-w"});
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }
 
 void Prefix::keep_backtraces(const std::string& file) const {
     run({"env", "WINEPREFIX=" + path_, "WINEDEBUG=-all", "timeout", "60", WINEDBG, "--command", "bt all"}, "", file);
+    name_program_frames(file);
 }
 
 void Prefix::move_roaming_folder(const std::string& profile) {
