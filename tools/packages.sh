@@ -1,7 +1,8 @@
 # Debian packages the game and its tests need, and a way to install the
-# missing ones. Sourced by ./play, ./test and ./package-windows.
+# missing ones. Sourced by ./play, ./test and ./package-windows. debian/control
+# declares the same build and test packages (a test compares them).
 
-GAME_PACKAGES=(cmake make g++ pkg-config dpkg-dev liballegro4-dev libfreetype-dev libpng-dev fonts-comic-neue freepats x11-utils fontconfig)
+GAME_PACKAGES=(cmake make g++ pkgconf dpkg-dev liballegro4-dev libfreetype-dev libpng-dev fonts-comic-neue freepats x11-utils fontconfig)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev valgrind dpkg-dev file desktop-file-utils lintian appstream groff-base acl)
 # The package tests: Debian's own build of the source package (in a copy of
 # the tree that git lists, without network), the hardening check of the
@@ -20,13 +21,6 @@ find_missing() {
     for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
     done
-}
-
-# True when every package named is installed (debian/rules asks it).
-packages_installed() {
-    local missing
-    find_missing "$@"
-    [ ${#missing[@]} -eq 0 ]
 }
 
 ensure_packages() {

@@ -12,8 +12,9 @@
 #       the tree is installed too: RESULTS also gets the installed table.
 #   build_package.sh dh SOURCE RESULTS
 #       the upstream tarball and, unpacked from it, the tree that
-#       dpkg-buildpackage -us -uc builds without network; RESULTS gets the
-#       .deb, the .dsc, the .changes, the build's log and lintian's report.
+#       dpkg-buildpackage -us -uc builds without network, running the suite's
+#       quick part as debian/rules has it; RESULTS gets the .deb, the .dsc,
+#       the .changes, the build's log and lintian's report.
 # They are made as a player or packager would make them on a machine of
 # their own, whatever environment the suite runs in: a package build that
 # runs the suite exports its compiler flags, its build options and a HOME of
@@ -114,9 +115,10 @@ dh)
     snapshot "$work/tree.tar" "$name-$upstream"
     tar --extract --file="$work/tree.tar" --directory="$work" "$name-$upstream/debian"
     cd "$work/$name-$upstream"
-    # The suite is not run inside: this is the suite.
+    # As the README's command builds it, with the suite's quick part that
+    # debian/rules runs in a package build.
     status=0
-    env HOME=/nonexistent DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" "${offline[@]}" \
+    env HOME=/nonexistent DEB_BUILD_OPTIONS="parallel=$(nproc)" "${offline[@]}" \
         dpkg-buildpackage -us -uc >"$results/build.log" 2>&1 || status=$?
     cat "$results/build.log"
     [ $status -eq 0 ] || exit $status
