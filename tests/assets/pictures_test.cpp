@@ -373,7 +373,7 @@ TEST_F(PictureTest, FullScreenPicturesAreStoredAs8BitRle) {
 }
 
 TEST(HighScoreFile, FreshTableHasTenFallingEntriesAFirstGameCanBeat) {
-    std::ifstream in(game_file(path::HIGH_SCORES));
+    std::ifstream in(FRESH_TABLE);
     ASSERT_TRUE(in);
     std::stringstream whole;
     whole << in.rdbuf();
@@ -405,7 +405,7 @@ TEST(HighScoreFile, FreshTableHasTenFallingEntriesAFirstGameCanBeat) {
 
     // And the game's own reader, which opens the file relative to the working directory, takes it.
     const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(GAME_DIR);
+    std::filesystem::current_path(std::filesystem::path(FRESH_TABLE).parent_path().parent_path());
     HighScoreTable table;
     const bool read = Read_Recordes(table);
     std::filesystem::current_path(before);

@@ -184,7 +184,11 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const s
 
 // ---------------------------------------------------------------- GameDir
 
-GameDir::GameDir() : GameDir(E2E_GAME_DIR) {}
+// As built: the table a game started from the build folder wrote there is
+// replaced by the fresh one the generator made.
+GameDir::GameDir() : GameDir(E2E_GAME_DIR) {
+    fs::copy_file(E2E_FRESH_TABLE, path("docs/Register_File.dat"), fs::copy_options::overwrite_existing);
+}
 
 GameDir::GameDir(const std::string& source) {
     if (!fs::is_directory(source)) fail("no game folder at " + source);

@@ -38,8 +38,7 @@ TEST(Install, PutsEveryFileWhereADebianGameKeepsIt) {
     EXPECT_TRUE(executable(staged.launcher()));
     EXPECT_TRUE(executable(staged.path("lib/games/tiro-ao-balao/tiro-ao-balao")));
     for (const std::string& shared : install::sharedDataFiles()) {
-        EXPECT_EQ(readFile(staged.data() + "/" + shared), readFile(std::string(GAME_DIR) + "/" + shared))
-            << shared;
+        EXPECT_EQ(readFile(staged.data() + "/" + shared), readFile(install::builtDataFile(shared))) << shared;
     }
 }
 

@@ -62,6 +62,10 @@ std::vector<std::string> sharedDataFiles() {
     return files;
 }
 
+std::string builtDataFile(const std::string& shared) {
+    return shared == "docs/Register_File.dat" ? FRESH_TABLE : std::string(GAME_DIR) + "/" + shared;
+}
+
 std::set<std::string> expectedFiles() {
     std::set<std::string> files = {
         "games/tiro-ao-balao",

@@ -65,6 +65,10 @@ void writeFile(const std::string& file, const std::string& bytes);
 // The built game's read-only data, relative to its folder (images/..., sounds/...,
 // docs/Register_File.dat): what the installation shares between players.
 std::vector<std::string> sharedDataFiles();
+// Where the build keeps one of those: the pictures and sounds in the game
+// folder, the table as the generator made it (a game played from the game
+// folder rewrites the one there).
+std::string builtDataFile(const std::string& shared);
 // Every file and link an installation holds, relative to its prefix.
 std::set<std::string> expectedFiles();
 

@@ -25,7 +25,7 @@ using install::shellQuoted;
 
 namespace {
 
-const std::string FRESH_RECORDS = std::string(GAME_DIR) + "/docs/Register_File.dat";
+const std::string FRESH_RECORDS = FRESH_TABLE;
 
 // A player with a home of their own, in the installation's scratch folder.
 struct Player {

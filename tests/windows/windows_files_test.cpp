@@ -73,7 +73,9 @@ TEST(WindowsZip, HoldsTheGameFolderWithTheLinuxBuildsFiles) {
     EXPECT_EQ(files_under(zip.root), expected);
     // Byte for byte the files of the Linux build: one generator makes both.
     for (const std::string& file : expected) {
-        const fs::path linuxFile = fs::path(LINUX_GAME_DIR) / fs::relative(file, ZIP_FOLDER);
+        const fs::path inside = fs::relative(file, ZIP_FOLDER);
+        // The table as the generator made it: a game played from the Linux build rewrites its own.
+        const fs::path linuxFile = inside == "docs/Register_File.dat" ? fs::path(FRESH_TABLE) : fs::path(LINUX_GAME_DIR) / inside;
         if (fs::exists(linuxFile)) {
             EXPECT_EQ(file_bytes((fs::path(zip.root) / file).string()), file_bytes(linuxFile.string())) << file;
         }
