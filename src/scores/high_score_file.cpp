@@ -13,8 +13,12 @@ namespace {
 // fields may make it longer, but nothing of a table lies this far in.
 constexpr std::size_t kReadLimit = 64 * 1024;
 
+// What an editor saving "UTF-8 with BOM" (Notepad) puts first; the table
+// is read past it, and always written without.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 bool parse_table(const std::string& bytes, HighScoreTable& table) {
-    std::istringstream text(bytes);
+    std::istringstream text(bytes.compare(0, 3, kByteOrderMark) == 0 ? bytes.substr(3) : bytes);
     // Every extraction skips whitespace first, so line ends of either kind,
     // blank lines and blanks between the fields do not matter. A failed read
     // fails all the later ones too, so one test at the end covers all 110.

@@ -7,22 +7,25 @@ namespace {
 
 void refuse(SAMPLE* write_not) { play_sample(write_not, 255, 255, 1000, 0); }
 
-// Space, tab, line feed, vertical tab, form feed, carriage return: the file
-// reader skips them, so they must never be part of a name. Nor the code 0 of
-// a key that types no character (an arrow, a function key): it would take a
-// place in the name and show as a gap.
-bool is_refused_code(char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0; }
-
 // The character of a Backspace, also of Ctrl+H.
-constexpr char kBackspaceCode = 8;
+constexpr int kBackspaceCode = 8;
+
+// What a name cannot hold. Space, tab, line feed, vertical tab, form feed and
+// carriage return: the file reader skips them. The code 0 of a key that types
+// no character (an arrow, a function key): it would take a place in the name
+// and show as a gap. The other control characters (Esc, Delete, Ctrl+letter)
+// and what lies beyond Latin-1, the file's one byte a letter: the font has no
+// picture for them.
+bool is_refused_code(int c) {
+    return c == ' ' || (c < 32 && c != kBackspaceCode) || (c >= 127 && c < 160) || c > 255;
+}
 
 // The index of the last cell of a name: a cursor beyond it means the name is full.
 constexpr int kLastCell = kNameLength - 1;
 
 // Enter's character, 13, also comes from Ctrl+M; only the key itself ends a name.
-bool is_enter(int pressed) {
-    const int scancode = pressed >> 8;
-    return (pressed & 0xff) == '\r' && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD);
+bool is_enter(int character, int scancode) {
+    return character == '\r' && (scancode == KEY_ENTER || scancode == KEY_ENTER_PAD);
 }
 
 // A fresh copy of the picture, so the previous echo is gone.
@@ -55,14 +58,15 @@ bool Enter_Name(char newName[kNameLength], int& length, SAMPLE* write_not) {
         // A press shorter than a poll of the key states never shows in key[],
         // so Space, Backspace and Enter are also known by the key read. The
         // first key goes anyway, whatever it is.
-        const int pressed = readkey();
-        const char code = static_cast<char>(pressed & 0xff);
-        const bool enter = key[KEY_ENTER] || (firstKeySeen && is_enter(pressed));
-        const bool backspace = key[KEY_BACKSPACE] || (firstKeySeen && code == kBackspaceCode);
+        // The whole character, not readkey's '^' for what lies beyond Latin-1.
+        int scancode = 0;
+        const int character = ureadkey(&scancode);
+        const bool enter = key[KEY_ENTER] || (firstKeySeen && is_enter(character, scancode));
+        const bool backspace = key[KEY_BACKSPACE] || (firstKeySeen && character == kBackspaceCode);
         bool refusedCode = false;
         if (cursor <= kLastCell) {
-            newName[cursor] = code;
-            refusedCode = firstKeySeen && is_refused_code(code) && !enter;
+            newName[cursor] = static_cast<char>(character);
+            refusedCode = firstKeySeen && is_refused_code(character) && !enter;
         } else {
             refuse(write_not);  // ten held: the key is not added
         }

@@ -58,7 +58,7 @@ void hold(std::initializer_list<int> keys) {
     for (int k : keys) key[k] = 1;
 }
 
-void type(int scancode, int character) { buffer_key(scancode << 8 | character); }
+void type(int scancode, int character) { buffer_key(scancode, character); }
 
 class Player {
 public:

@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ReadRecordes,
                                                     fruit_with(std::string(4000, ' '), "\n\n\n")},
                                            FileCase{"NoFinalLineEnd", fruit_with("", "\n").substr(0, 138)},
                                            FileCase{"ElevenEntries", fruit_with("", "\n") + "NOBODY....10\n"},
-                                           FileCase{"GarbageAfterTheTenth", fruit_with("", "\n") + "!!!"}),
+                                           FileCase{"GarbageAfterTheTenth", fruit_with("", "\n") + "!!!"},
+                                           // Notepad's "UTF-8 with BOM"
+                                           FileCase{"ByteOrderMarkFirst", "\xEF\xBB\xBF" + fruit_with("", "\r\n")}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReadRecordesValues, SignedScoresNamesWithDigitsAndZeroBytes) {
@@ -111,8 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"ElevenFullStops", "APPLE......900\n" + fruit_lines(10).substr(14)},
                       FileCase{"ScoreBeyond32Bits", "APPLE.....2147483648\n" + fruit_lines(10).substr(14)},
                       FileCase{"ScoreBelow32Bits", "APPLE.....-2147483649\n" + fruit_lines(10).substr(14)},
-                      FileCase{"SignWithoutDigits", "APPLE.....-\n" + fruit_lines(10).substr(14)}),
+                      FileCase{"SignWithoutDigits", "APPLE.....-\n" + fruit_lines(10).substr(14)},
+                      // The names are one byte a letter (Latin-1): "João" in UTF-8 is five.
+                      FileCase{"NameInUtf8", "Jo\xC3\xA3o......900\n" + fruit_lines(10).substr(14)},
+                      FileCase{"ByteOrderMarkTwice", "\xEF\xBB\xBF\xEF\xBB\xBF" + fruit_lines(10)}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST(WriteRecordesByteOrderMark, ATableSavedWithTheMarkTakesTheRecordAndIsWrittenWithout) {
+    Scratch dir;
+    dir.write(kFile, "\xEF\xBB\xBF" + fruit_with("", "\r\n"));
+    HighScoreTable table;
+    ASSERT_TRUE(Read_Recordes(table));
+    const SavedRecord saved = Write_Recordes(table, 1, "ZE", 2, 800);
+    EXPECT_TRUE(saved.kept);
+    EXPECT_EQ(dir.read(kFile),
+              "APPLE.....900\nZE........800\nBANANA....750\nCHERRY....600\nDATE......450\nELDER.....450\n"
+              "FIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n");
+}
 
 TEST(ReadRecordesMissing, NoFileIsAFailure) {
     Scratch dir;

@@ -112,6 +112,18 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"NoCharacterWhileBackspaceHeld",
                   kStart + letters("abc") + with_held(KEY_BACKSPACE, 0, KEY_LEFT) + kEnter, "ab", 1},
         EntryCase{"LatinLetter", kStart + letter('\xe7') + kEnter, "\xe7", 0},
+        EntryCase{"CaretKept", kStart + Press{{}, {Key(KEY_6, '^')}} + kEnter, "^", 0},
+        // Control characters and what Latin-1 cannot hold are refused like Space.
+        EntryCase{"EscDeleteCtrlLetterAndC1ControlRefused",
+                  kStart + letter('a') + Press{{}, {Key(KEY_ESC, 27)}} + Press{{}, {Key(KEY_DEL, 127)}} +
+                      Press{{}, {Key(KEY_A, 1)}} + Press{{}, {Key(KEY_A, 0x85)}} + letter('b') + kEnter,
+                  "ab", 4},
+        EntryCase{"BeyondLatin1Refused",
+                  kStart + letter('a') + Press{{}, {Key(KEY_E, 0x20AC)}} + Press{{}, {Key(KEY_A, 0x4E2D)}} +
+                      letter('b') + kEnter,
+                  "ab", 2},
+        EntryCase{"BeyondLatin1WithTen", kStart + letters("abcdefghij") + Press{{}, {Key(KEY_E, 0x20AC)}} + kEnter,
+                  "abcdefghij", 1 + 1},
         EntryCase{"TabRefused", kStart + letter('a') + kTab + letter('b') + kEnter, "ab", 1},
         EntryCase{"CarriageReturnWithEnterUpRefused", kStart + letter('a') + kCtrlM + kEnter, "a", 1},
         EntryCase{"KeyWhileSpaceHeld", kStart + letter('a') + with_held(KEY_SPACE, 'b', KEY_B) + kEnter, "a",

@@ -43,7 +43,7 @@ bool fails(int& calls, int failingCall) {
 void deliver(const Press& press) {
     key[KEY_SPACE] = key[KEY_BACKSPACE] = key[KEY_ENTER] = 0;
     for (int k : press.held) key[k] = 1;
-    for (int code : press.buffered) buffer_key(code);
+    for (const Key& pressed : press.buffered) buffer_key(pressed.scancode, pressed.character);
     samplesAtPress.push_back(sampleCount);
     screenAtPress.push_back(copy_screen());
 }

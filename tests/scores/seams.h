@@ -36,9 +36,15 @@ extern std::function<void(unsigned)> onRest;
 
 // One press as the name entry meets it: the keys held at that moment (Space,
 // Backspace, Enter) and what the keyboard buffer then holds, oldest first.
+struct Key {
+    Key(int code) : scancode(code >> 8), character(code & 0xff) {}  // (scancode << 8) | Latin-1 character
+    Key(int scan, int typed) : scancode(scan), character(typed) {}  // any Unicode character
+    int scancode;
+    int character;
+};
 struct Press {
     std::vector<int> held;      // KEY_SPACE, KEY_BACKSPACE, KEY_ENTER
-    std::vector<int> buffered;  // readkey() values: (scancode << 8) | character
+    std::vector<Key> buffered;  // what ureadkey() gives
 };
 // Delivered one at a time, each once the buffer is empty. When the script runs
 // out, Enter ends the entry and `scriptOverrun` is set.

@@ -12,11 +12,15 @@ std::function<void()> onEmptyBuffer;
 
 namespace {
 
-std::deque<int> keyBuffer;
+struct BufferedKey {
+    int scancode;
+    int character;
+};
+std::deque<BufferedKey> keyBuffer;
 
 }  // namespace
 
-void buffer_key(int code) { keyBuffer.push_back(code); }
+void buffer_key(int scancode, int character) { keyBuffer.push_back({scancode, character}); }
 
 void reset_stand_ins() {
     messageTexts.clear();
@@ -40,11 +44,11 @@ int keypressed() {
     return !keyBuffer.empty();
 }
 
-int readkey() {
-    if (keyBuffer.empty()) return 0;
-    const int code = keyBuffer.front();
-    keyBuffer.pop_front();
-    return code;
+int ureadkey(int* scancode) {
+    const BufferedKey pressed = keyBuffer.empty() ? BufferedKey{0, 0} : keyBuffer.front();
+    if (!keyBuffer.empty()) keyBuffer.pop_front();
+    if (scancode) *scancode = pressed.scancode;
+    return pressed.character;
 }
 
 void clear_keybuf() { keyBuffer.clear(); }

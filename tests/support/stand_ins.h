@@ -13,8 +13,9 @@ extern std::vector<std::string> messageTexts;
 // Called after each message is recorded.
 extern std::function<void()> onMessage;
 
-// Adds a key press to the buffer, as readkey() returns it: (scancode << 8) | character.
-void buffer_key(int code);
+// Adds a key press to the buffer: its scancode and the character it types
+// (its Unicode value, as ureadkey() returns it; 0 for none).
+void buffer_key(int scancode, int character);
 // Called by keypressed() whenever it finds the buffer empty, before it
 // answers: the test's moment to buffer the next key.
 extern std::function<void()> onEmptyBuffer;
