@@ -47,13 +47,14 @@ void remove_folder() {
 
 bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The reading rule, restated: before each of the 100 name characters and each
+// The reading rule, restated: a UTF-8 byte-order mark (EF BB BF) that opens
+// the file is passed over; before each of the 100 name characters and each
 // of the ten scores, skip whitespace; a score is an optional sign and at least
 // one digit, up to the first non-digit, within the signed 32-bit range. Only
 // the first 64 KiB of a file are read.
 std::optional<HighScoreTable> model_read(const std::uint8_t* data, std::size_t size) {
     size = std::min<std::size_t>(size, 64 * 1024);
-    std::size_t at = 0;
+    std::size_t at = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
     auto skip = [&] {
         while (at < size && is_blank(data[at])) ++at;
     };
