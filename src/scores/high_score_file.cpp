@@ -4,8 +4,9 @@
 #include <sstream>
 #include <string>
 
-#include "shell/platform.h"
 #include "shell/catalogue.h"
+#include "shell/interruptions.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char ne
                            int length, int score) {
     SavedRecord saved{false, table, place, {}};
     for (int k = 0; k < kNameLength; ++k) saved.name[k] = k < length ? newName[k] : '.';
+    const SaveInProgress holding;
     saved.kept = rewrite_file(platform_path(path::HIGH_SCORES), kReadLimit, [&](const std::string* bytes) {
         // Another game may have saved a record since this one read the table.
         HighScoreTable current;

@@ -2,11 +2,14 @@
 
 #include <allegro.h>
 
+#include "shell/interruptions.h"
 #include "shell/layout.h"
 
 bool init() {
+    note_ignored_interruptions();
     // Without a display allegro_init fails, and the installs after it would crash.
     if (allegro_init() != 0) return false;
+    hold_interruptions_during_saves();
     install_timer();
     install_mouse();
     install_keyboard();

@@ -385,16 +385,21 @@ void Session::startGame() {
     pid_ = spawn(argv, vars, dir_.root(), logFile("stdout"), logFile("stderr"));
 }
 
-void Session::stopAll() {
-    endGroup(pid_, reaped_, status_);
+void Session::endDisplay() {
     for (auto f = xFaults.begin(); f != xFaults.end();) f = f->display == x_ ? xFaults.erase(f) : f + 1;
     extensionNames.erase(x_);
     if (x_) XCloseDisplay(x_);
     x_ = nullptr;
+    window_ = 0;
     bool serverReaped = false;
     ExitStatus ignored;
     endGroup(serverPid_, serverReaped, ignored);
     serverPid_ = -1;
+}
+
+void Session::stopAll() {
+    endGroup(pid_, reaped_, status_);
+    endDisplay();
     if (!logDir_.empty()) {
         std::error_code error;
         fs::remove_all(logDir_, error);

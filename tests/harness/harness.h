@@ -203,6 +203,9 @@ public:
 
     // --- the process
     ExitStatus waitForExit(Millis timeout = Millis(10000));
+    // Ends the X server under the running game, as a closed session does;
+    // nothing can be captured or sent afterwards.
+    void endDisplay();
     bool running();
     std::string stdoutText() const;
     std::string stderrText() const;
