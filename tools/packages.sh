@@ -7,6 +7,9 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang l
 # the tree that git lists, without network), the hardening check of the
 # program, and the tools they compare the packages with.
 TEST_PACKAGES+=(build-essential debhelper devscripts git binutils)
+# The locales some tests compile (a Brazilian one in ISO-8859-1), man for the
+# translated manual page, and setxkbmap for a Brazilian keyboard.
+TEST_PACKAGES+=(locales man-db x11-xkb-utils)
 # The Windows program, zip and setup program (./package-windows): the cross
 # compilers, patch for Allegro's Windows build, and makensis.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev patch nsis)
