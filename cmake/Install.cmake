@@ -85,7 +85,10 @@ if(NOT TIRO_SANITIZE AND NOT WIN32)
   target_link_options(tiro-ao-balao PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${TIRO_LDFLAGS}>")
 endif()
 
-# The version comes from the project alone (PROJECT_VERSION).
+# The version comes from the project alone (PROJECT_VERSION), the authors
+# from the licence.
+include(${CMAKE_CURRENT_LIST_DIR}/Authors.cmake)
+tiro_authors(TIRO_COPYRIGHT_LINE TIRO_AUTHORS ${CMAKE_SOURCE_DIR}/LICENSE)
 configure_file(${TIRO_PACKAGING}/${TIRO_NAME}.in ${TIRO_GENERATED}/${TIRO_NAME} @ONLY)
 configure_file(${TIRO_PACKAGING}/${TIRO_NAME}.6.in ${TIRO_GENERATED}/${TIRO_NAME}.6 @ONLY)
 configure_file(${TIRO_PACKAGING}/${TIRO_NAME}.metainfo.xml.in

@@ -1,7 +1,8 @@
 # The Windows setup program, made with Debian's makensis from a staged game
 # folder (the one the zip is made of: tiro-ao-balao.exe beside images\,
 # sounds\, docs\ and the documents) and the game's icon, by
-# packaging/windows/installer.nsi.
+# packaging/windows/installer.nsi. It installs the LEIA-ME.txt of an
+# installed game in place of the zip's.
 #
 #   tiro_windows_installer(TARGET name GAME_DIR folder ICON file.ico
 #                          OUTPUT setup.exe [VERSION v] [DEPENDS what-stages-the-folder...])
@@ -13,6 +14,8 @@ include_guard(GLOBAL)
 set(TIRO_INSTALLER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/MakeInstaller.cmake)
 set(TIRO_INSTALLER_NSI ${CMAKE_CURRENT_LIST_DIR}/../../packaging/windows/installer.nsi)
 set(TIRO_INSTALLER_LICENSE ${CMAKE_CURRENT_LIST_DIR}/../../LICENSE)
+include(${CMAKE_CURRENT_LIST_DIR}/Texts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../Authors.cmake)
 
 function(tiro_windows_installer)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;GAME_DIR;ICON;OUTPUT;VERSION" "DEPENDS")
@@ -25,13 +28,18 @@ function(tiro_windows_installer)
     set(ARG_VERSION ${PROJECT_VERSION})
   endif()
   find_program(TIRO_MAKENSIS makensis REQUIRED)
+  set(work_dir ${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET})
+  tiro_authors(copyright authors ${TIRO_INSTALLER_LICENSE})
+  tiro_readme(installed ${work_dir}/LEIA-ME.txt ${ARG_VERSION} "${authors}")
   add_custom_command(OUTPUT ${ARG_OUTPUT}
     COMMAND ${CMAKE_COMMAND}
       -DGAME_DIR=${ARG_GAME_DIR} -DICON=${ARG_ICON} -DLICENSE=${TIRO_INSTALLER_LICENSE}
+      -DREADME=${work_dir}/LEIA-ME.txt
       -DVERSION=${ARG_VERSION} -DSCRIPT=${TIRO_INSTALLER_NSI} -DMAKENSIS=${TIRO_MAKENSIS}
-      -DOUTPUT=${ARG_OUTPUT} -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/${ARG_TARGET}
+      -DOUTPUT=${ARG_OUTPUT} -DWORK_DIR=${work_dir}
       -P ${TIRO_INSTALLER_SCRIPT}
     DEPENDS ${TIRO_INSTALLER_SCRIPT} ${TIRO_INSTALLER_NSI} ${TIRO_INSTALLER_LICENSE} ${ARG_ICON}
+      ${work_dir}/LEIA-ME.txt
       ${ARG_GAME_DIR}/tiro-ao-balao.exe ${ARG_DEPENDS}
     COMMENT "Making the Windows setup program ${ARG_OUTPUT}"
     VERBATIM)

@@ -7,9 +7,8 @@
 include(ExternalProject)
 
 set(TIRO_PRODUCT "Tiro ao Balão")
-# The copyright line of the licence, the one place that names the authors.
-file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE TIRO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1 ENCODING UTF-8)
-string(REGEX REPLACE "^Copyright (\\([cC]\\) )?[0-9, -]+ " "" TIRO_AUTHORS "${TIRO_COPYRIGHT}")
+include(${CMAKE_SOURCE_DIR}/cmake/Authors.cmake)
+tiro_authors(TIRO_COPYRIGHT TIRO_AUTHORS ${CMAKE_SOURCE_DIR}/LICENSE)
 set(TIRO_ZIP_FOLDER TiroAoBalao-${PROJECT_VERSION})
 set(TIRO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(TIRO_ZIP ${TIRO_DIST_DIR}/${TIRO_ZIP_FOLDER}-win64.zip)
@@ -55,9 +54,10 @@ target_sources(tiro-ao-balao PRIVATE ${TIRO_RESOURCES}/tiro-ao-balao.rc)
 set_source_files_properties(${TIRO_RESOURCES}/tiro-ao-balao.rc PROPERTIES OBJECT_DEPENDS "${TIRO_ICON};${TIRO_MANIFEST}")
 add_dependencies(tiro-ao-balao native_assets)
 
-# The texts beside the program, with Windows' line ends.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/LEIA-ME.txt.in ${GAME_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${GAME_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+# The texts beside the program, as Windows' programs read them (Texts.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Texts.cmake)
+tiro_readme(zip ${GAME_DIR}/LEIA-ME.txt ${PROJECT_VERSION} "${TIRO_AUTHORS}")
+tiro_windows_text(${CMAKE_SOURCE_DIR}/LICENSE ${GAME_DIR}/LICENSE.txt)
 
 add_custom_command(OUTPUT ${TIRO_ZIP}
   COMMAND ${CMAKE_COMMAND} -DGAME_DIR=${GAME_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/zip-stage

@@ -6,6 +6,7 @@
 ; Built by cmake/windows/MakeInstaller.cmake, which passes (makensis -D...):
 ;   VERSION       the project's version, e.g. 1.0.0
 ;   VERSION4      the same with four numbers, for the version information
+;   PUBLISHER     the authors, as the licence names them
 ;   ICON          the game's .ico
 ;   LICENSE_FILE  the licence text, UTF-8 with a byte-order mark
 ;   FILE_LIST     an .nsh with the macros TIRO_INSTALL_FILES and TIRO_REMOVE_FILES,
@@ -20,6 +21,7 @@
 !macroend
 !insertmacro REQUIRE VERSION
 !insertmacro REQUIRE VERSION4
+!insertmacro REQUIRE PUBLISHER
 !insertmacro REQUIRE ICON
 !insertmacro REQUIRE LICENSE_FILE
 !insertmacro REQUIRE FILE_LIST
@@ -33,7 +35,6 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Tiro ao Balão"
-!define PUBLISHER "The Tiro ao Balão developers"
 !define PROGRAM "tiro-ao-balao.exe"
 !define UNINSTALLER "Desinstalar.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TiroAoBalao"

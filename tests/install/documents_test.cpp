@@ -80,7 +80,7 @@ TEST_F(Documents, AppStreamDataIsValidAndNamesTheMenuEntry) {
                  "<summary>Shoot the rising balloons before they escape</summary>",
                  "<summary xml:lang=\"pt_BR\">Acerte os balões antes que escapem pelo alto</summary>",
                  "<launchable type=\"desktop-id\">tiro-ao-balao.desktop</launchable>",
-                 "<content_rating type=\"oars-1.1\">", "<category>ArcadeGame</category>",
+                 "<developer_name>Desenvolvedores do Tiro ao Balão</developer_name>", "<content_rating type=\"oars-1.1\">", "<category>ArcadeGame</category>",
                  "<release version=\"" PROJECT_VERSION "\" date=\"", "<caption>The menu</caption>",
                  "<caption>A game</caption>", "<caption>The final score</caption>",
                  "<caption>Typing a name for the table</caption>", "<caption>The high scores</caption>",
@@ -131,7 +131,7 @@ TEST_F(Documents, CopyrightIsMachineReadableAndCoversCodeAndLettering) {
     EXPECT_EQ(copyright.substr(0, copyright.find('\n')),
               "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
     expectHolds(copyright,
-                {"\nFiles: *\nCopyright: 2026 The Tiro ao Balão developers\nLicense: MIT\n",
+                {"\nFiles: *\nCopyright: 2026 Desenvolvedores do Tiro ao Balão\nLicense: MIT\n",
                  "\nFiles: tools/assetgen/*\n", "\nFiles: docs/screenshots/*\n", "\nFiles: debian/*\n",
                  "\nLicense: MIT and OFL-1.1\n", "Comic Neue",
                  "\nLicense: MIT\n Permission is hereby granted, free of charge",

@@ -32,6 +32,7 @@ const std::string kStartMenuEntry =
     "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\" + kShortcutName;
 const std::string kEntryKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TiroAoBalao";
 const std::string kTableName = "Register_File.dat";
+const std::string kReadme = "LEIA-ME.txt";
 // What Quit leaves as the exit code when a newer version stays installed.
 constexpr int kNewerInstalled = 2;
 
@@ -135,12 +136,15 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    // The game folder as installed is the staged one, plus the uninstaller.
+    // The game folder as installed is the staged one, plus the uninstaller,
+    // with a LEIA-ME.txt of its own.
     testing::AssertionResult holds_the_game() const {
         auto installed = files_under(at(kFolder));
         if (!installed.erase("Desinstalar.exe"))
             return testing::AssertionFailure() << "no uninstaller in " << kFolder;
-        const auto staged = files_under(GAME_DIR);
+        if (!installed.erase(kReadme)) return testing::AssertionFailure() << "no " << kReadme << " in " << kFolder;
+        auto staged = files_under(GAME_DIR);
+        staged.erase(kReadme);
         if (staged.empty()) return testing::AssertionFailure() << "nothing staged in " << GAME_DIR;
         for (const auto& [name, bytes] : staged) {
             const auto found = installed.find(name);
@@ -153,6 +157,26 @@ protected:
                 return testing::AssertionFailure() << name << " is installed but not staged";
         }
         return testing::AssertionSuccess();
+    }
+
+    // The installed game's LEIA-ME.txt tells how to start, update and
+    // uninstall it, not how to unpack the zip; UTF-8 with its mark and CR LF,
+    // as the zip's.
+    void expect_installed_readme() const {
+        const std::string readme = read_file(at(kFolder + "\\" + kReadme));
+        EXPECT_EQ(readme.substr(0, 3), "\xEF\xBB\xBF");
+        for (std::size_t i = readme.find('\n'); i != std::string::npos; i = readme.find('\n', i + 1)) {
+            ASSERT_TRUE(i > 0 && readme[i - 1] == '\r') << "a bare line feed at byte " << i;
+        }
+        for (const char* part :
+             {"Tiro ao Balão " CURRENT_VERSION " para Windows\r\n", "Abra Tiro ao Balão no menu Iniciar",
+              "\r\nAtualizar\r\n", "\r\nDesinstalar\r\n", "ou abra Desinstalar.exe nesta\r\npasta.",
+              "%APPDATA%\\TiroAoBalao\\docs\\Register_File.dat"}) {
+            EXPECT_NE(readme.find(part), std::string::npos) << "no \"" << part << "\" in\n" << readme;
+        }
+        for (const char* zipOnly : {".zip", "Descompacte", "instalar nada"}) {
+            EXPECT_EQ(readme.find(zipOnly), std::string::npos) << zipOnly;
+        }
     }
 
     std::string version_installed() const {
@@ -211,6 +235,7 @@ protected:
 TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgramsEntryInPlace) {
     ASSERT_TRUE(installs(CURRENT_SETUP));
     EXPECT_TRUE(holds_the_game());
+    expect_installed_readme();
     EXPECT_TRUE(carries_the_icon(CURRENT_SETUP));
     EXPECT_TRUE(carries_the_icon(at(kUninstaller)));
 
@@ -234,7 +259,7 @@ TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgra
     const std::map<std::string, std::string> expected{
         {"DisplayName", "Tiro ao Balão"},
         {"DisplayVersion", CURRENT_VERSION},
-        {"Publisher", "The Tiro ao Balão developers"},
+        {"Publisher", "Desenvolvedores do Tiro ao Balão"},
         {"DisplayIcon", kProgram + ",0"},
         {"InstallLocation", kFolder},
         {"UninstallString", "\"" + kUninstaller + "\""},
