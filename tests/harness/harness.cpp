@@ -423,6 +423,15 @@ unsigned long Session::findWindow() {
 
 bool Session::hasWindow() { return findWindow() != 0; }
 
+std::string Session::windowClass() {
+    XClassHint hint{};
+    if (!window_ || !XGetClassHint(x_, window_, &hint)) return "";
+    const std::string windowClass = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return windowClass;
+}
+
 bool Session::waitForWindow(Millis timeout) {
     auto until = std::chrono::steady_clock::now() + timeout;
     while (!(window_ = findWindow())) {

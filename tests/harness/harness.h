@@ -164,6 +164,9 @@ public:
     // then gives it the keyboard focus. False on timeout.
     bool waitForWindow(Millis timeout = Millis(10000));
     bool hasWindow();  // true while a mapped 800 x 600 game window exists
+    // The class of the game's window (the second part of its WM_CLASS, the
+    // one a desktop entry's StartupWMClass names); "" before waitForWindow found it.
+    std::string windowClass();
 
     // --- input (XTest); keys by KeySym (XK_Down, XK_Return, XK_a, ...)
     void keyDown(KeySym key);

@@ -61,7 +61,7 @@ TEST_F(Documents, MenuEntryIsValidAndTranslated) {
          "\nComment[pt_BR]=Acerte os balões com o mouse antes que escapem pelo alto\n",
          "\nKeywords=balloon;shooting;shooter;arcade;mouse;\n",
          "\nKeywords[pt_BR]=balão;balões;tiro;arcade;mouse;\n", "\nExec=\"/usr/games/tiro-ao-balao\"\n",
-         "\nIcon=tiro-ao-balao\n", "\nTerminal=false\n", "\nCategories=Game;ArcadeGame;\n"},
+         "\nIcon=tiro-ao-balao\n", "\nTerminal=false\n", "\nStartupWMClass=Allegro\n", "\nCategories=Game;ArcadeGame;\n"},
         "the menu entry");
 }
 

@@ -125,6 +125,13 @@ TEST(Launcher, FirstStartMakesThePlayersFolderAndRunsTheGameThere) {
     for (const auto& variable : sound.env()) options.env.push_back(variable);
     e2e::Session game(unused, options);
     ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
+    // The menu entry names the class of the window the game shows, so that a
+    // dock or task switcher puts the window under the entry.
+    const std::string entry = readFile(installation.path("share/applications/tiro-ao-balao.desktop"));
+    const std::string key = "\nStartupWMClass=";
+    const std::size_t at = entry.find(key);
+    ASSERT_NE(at, std::string::npos) << entry;
+    EXPECT_EQ(game.windowClass(), entry.substr(at + key.size(), entry.find('\n', at + 1) - at - key.size()));
 
     EXPECT_EQ(fs::read_symlink(player.folder() + "/images"), installation.data() + "/images");
     EXPECT_EQ(fs::read_symlink(player.folder() + "/sounds"), installation.data() + "/sounds");
