@@ -1,7 +1,7 @@
 # Debian packages the game and its tests need, and a way to install the
 # missing ones. Sourced by ./play, ./test and ./package-windows.
 
-GAME_PACKAGES=(cmake make g++ pkg-config dpkg-dev liballegro4-dev libfreetype-dev libpng-dev fonts-comic-neue freepats x11-utils fontconfig)
+GAME_PACKAGES=(cmake make g++ pkg-config dpkg-dev liballegro4-dev libfreetype-dev libpng-dev fonts-comic-neue freepats x11-utils fontconfig po4a)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev clang libclang-rt-14-dev valgrind dpkg-dev file desktop-file-utils lintian appstream groff-base acl)
 # The package tests: Debian's own build of the source package (in a copy of
 # the tree that git lists, without network), the hardening check of the

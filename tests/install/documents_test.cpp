@@ -112,6 +112,39 @@ TEST_F(Documents, ManualPageRendersCleanlyAndTellsHowToPlay) {
                 "the manual page");
 }
 
+// The Brazilian Portuguese page, the English one translated: man renders it
+// with no warning from groff, and finds it in the installed tree for a player
+// whose locale is Brazilian (and the English one for anyone else).
+TEST_F(Documents, BrazilianManualPageRendersCleanlyAndIsFoundUnderABrazilianLocale) {
+    const std::string file = staged_.path("share/man/pt_BR/man6/tiro-ao-balao.6.gz");
+    expectReproducibleGzip(file);
+    const auto check = install::capture(
+        staged_.scratch(), "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l " + shellQuoted(file) + " 2>&1 >/dev/null");
+    EXPECT_EQ(check.code, 0);
+    EXPECT_EQ(check.output, "") << "groff warns about the manual page";
+
+    const std::string page = gunzipped(staged_, file);
+    expectHolds(page,
+                {".TH TIRO\\-AO\\-BALAO 6 ", "\"tiro\\-ao\\-balao 1.0.0\" Jogos\n",
+                 "\n.SH NOME\ntiro\\-ao\\-balao \\- acerte com o mouse os balões que sobem\n", "\n.SH SINOPSE\n",
+                 "\n.SH DESCRIÇÃO\n", "\n.SH OPÇÕES\n", "\n.SH \"CÓDIGO DE SAÍDA\"\n", "\n.SH ARQUIVOS\n",
+                 "\n.SH AMBIENTE\n", "\n.SH \"VEJA TAMBÉM\"\n", "\\-\\-help", "\\-\\-version",
+                 "Seta para cima, seta para baixo", "Botão esquerdo, pressionado", "Espaço", "Continuar",
+                 "Novo jogo", "Recordes", "Sair", "docs/Register_File.dat", "XDG_DATA_HOME", "freepats"},
+                "the Brazilian manual page");
+
+    for (const auto& [locale, found] :
+         {std::pair<std::string, std::string>{"pt_BR.UTF-8", "share/man/pt_BR/man6/tiro-ao-balao.6.gz"},
+          {"C.UTF-8", "share/man/man6/tiro-ao-balao.6.gz"}}) {
+        const auto where = install::capture(
+            staged_.scratch(), "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH=" TIRO_TEST_LOCALES " LANG=" +
+                                   locale + " MANPATH=" + shellQuoted(staged_.path("share/man")) +
+                                   " man -w tiro-ao-balao");
+        EXPECT_EQ(where.code, 0) << where.output;
+        EXPECT_EQ(where.output, staged_.path(found) + "\n") << locale;
+    }
+}
+
 // The game's own changelog (the Debian one goes only into the package).
 TEST_F(Documents, ChangelogBeginsWithTheLatestReleaseAndItsDate) {
     const std::string file = staged_.path("share/doc/tiro-ao-balao/changelog.gz");
