@@ -13,8 +13,9 @@ TEST_PACKAGES+=(locales man-db x11-xkb-utils)
 # The Windows program, zip and setup program (./package-windows): the cross
 # compilers, patch for Allegro's Windows build, and makensis.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev patch nsis)
-# Its tests (./test): the program under Wine.
-WINDOWS_TEST_PACKAGES=(wine wine64)
+# Its tests (./test): the program under Wine, and 7-Zip, which reads what the
+# setup program carries.
+WINDOWS_TEST_PACKAGES=(wine wine64 7zip)
 
 # The packages of those named that are not installed, in $missing.
 find_missing() {

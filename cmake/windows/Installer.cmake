@@ -4,8 +4,11 @@
 # packaging/windows/installer.nsi. It installs the LEIA-ME.txt of an
 # installed game in place of the zip's.
 #
-#   tiro_windows_installer(TARGET name GAME_DIR folder ICON file.ico
+#   tiro_windows_installer(TARGET name GAME_DIR folder ICON file.ico PICTURES folder
 #                          OUTPUT setup.exe [VERSION v] [DEPENDS what-stages-the-folder...])
+#
+# PICTURES is the folder where the asset generator leaves the setup program's
+# pictures (its icon folder: setup-welcome.bmp, setup-header.bmp).
 #
 # VERSION defaults to the project's. The target is part of ALL; the setup
 # program is remade when the script, the licence, the icon, the program or
@@ -18,8 +21,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/Texts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../Authors.cmake)
 
 function(tiro_windows_installer)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;GAME_DIR;ICON;OUTPUT;VERSION" "DEPENDS")
-  foreach(required TARGET GAME_DIR ICON OUTPUT)
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;GAME_DIR;ICON;PICTURES;OUTPUT;VERSION" "DEPENDS")
+  foreach(required TARGET GAME_DIR ICON PICTURES OUTPUT)
     if(NOT ARG_${required})
       message(FATAL_ERROR "tiro_windows_installer: ${required} is missing")
     endif()
@@ -35,11 +38,12 @@ function(tiro_windows_installer)
     COMMAND ${CMAKE_COMMAND}
       -DGAME_DIR=${ARG_GAME_DIR} -DICON=${ARG_ICON} -DLICENSE=${TIRO_INSTALLER_LICENSE}
       -DREADME=${work_dir}/LEIA-ME.txt
+      -DWELCOME_BITMAP=${ARG_PICTURES}/setup-welcome.bmp -DHEADER_BITMAP=${ARG_PICTURES}/setup-header.bmp
       -DVERSION=${ARG_VERSION} -DSCRIPT=${TIRO_INSTALLER_NSI} -DMAKENSIS=${TIRO_MAKENSIS}
       -DOUTPUT=${ARG_OUTPUT} -DWORK_DIR=${work_dir}
       -P ${TIRO_INSTALLER_SCRIPT}
     DEPENDS ${TIRO_INSTALLER_SCRIPT} ${TIRO_INSTALLER_NSI} ${TIRO_INSTALLER_LICENSE} ${ARG_ICON}
-      ${work_dir}/LEIA-ME.txt
+      ${work_dir}/LEIA-ME.txt ${ARG_PICTURES}/setup-welcome.bmp ${ARG_PICTURES}/setup-header.bmp
       ${ARG_GAME_DIR}/tiro-ao-balao.exe ${ARG_DEPENDS}
     COMMENT "Making the Windows setup program ${ARG_OUTPUT}"
     VERBATIM)

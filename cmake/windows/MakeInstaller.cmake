@@ -4,10 +4,11 @@
 #   GAME_DIR  the staged game folder (the one the zip is made of)
 #   ICON      the game's .ico        LICENSE   the licence text (UTF-8)
 #   README    the LEIA-ME.txt installed in place of the game folder's
+#   WELCOME_BITMAP, HEADER_BITMAP  the pictures of the setup program's pages
 #   VERSION   e.g. 1.0.0            SCRIPT    packaging/windows/installer.nsi
 #   MAKENSIS  the makensis program  OUTPUT    the setup program to write
 #   WORK_DIR  a folder for the generated inputs
-foreach(name GAME_DIR ICON LICENSE README VERSION SCRIPT MAKENSIS OUTPUT WORK_DIR)
+foreach(name GAME_DIR ICON LICENSE README WELCOME_BITMAP HEADER_BITMAP VERSION SCRIPT MAKENSIS OUTPUT WORK_DIR)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "MakeInstaller.cmake: ${name} is not set")
   endif()
@@ -87,7 +88,8 @@ get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${output_dir}")
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -WX -INPUTCHARSET UTF8
-    "-DVERSION=${VERSION}" "-DVERSION4=${version4}" "-DPUBLISHER=${publisher}" "-DICON=${ICON}"
+    "-DVERSION=${VERSION}" "-DVERSION4=${version4}" "-DPUBLISHER=${publisher}"
+    "-DWELCOME_BITMAP=${WELCOME_BITMAP}" "-DHEADER_BITMAP=${HEADER_BITMAP}" "-DICON=${ICON}"
     "-DLICENSE_FILE=${WORK_DIR}/LICENSE.txt" "-DFILE_LIST=${WORK_DIR}/files.nsh"
     "-DOUTFILE=${OUTPUT}" "${SCRIPT}"
   RESULT_VARIABLE result)

@@ -28,6 +28,7 @@ set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
 include(ProcessorCount)
 ProcessorCount(jobs)
 set(TIRO_ICON ${NATIVE_DIR}/icons/tiro-ao-balao.ico)
+set(TIRO_SETUP_PICTURES ${NATIVE_DIR}/icons/setup-welcome.bmp ${NATIVE_DIR}/icons/setup-header.bmp)
 ExternalProject_Add(native_assets
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${NATIVE_DIR}
@@ -35,7 +36,7 @@ ExternalProject_Add(native_assets
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target assets --parallel ${jobs}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${NATIVE_DIR}/assets.stamp ${TIRO_ICON})
+  BUILD_BYPRODUCTS ${NATIVE_DIR}/assets.stamp ${TIRO_ICON} ${TIRO_SETUP_PICTURES})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/assets.stamp
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/images ${GAME_DIR}/images
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/sounds ${GAME_DIR}/sounds
@@ -69,6 +70,6 @@ add_custom_target(windows_zip ALL DEPENDS ${TIRO_ZIP})
 
 # The setup program, from the same folder as the zip (Installer.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/Installer.cmake)
-tiro_windows_installer(TARGET windows_installer GAME_DIR ${GAME_DIR} ICON ${TIRO_ICON}
+tiro_windows_installer(TARGET windows_installer GAME_DIR ${GAME_DIR} ICON ${TIRO_ICON} PICTURES ${NATIVE_DIR}/icons
   OUTPUT ${TIRO_DIST_DIR}/TiroAoBalao-${PROJECT_VERSION}-win64-setup.exe
   DEPENDS tiro-ao-balao ${CMAKE_BINARY_DIR}/assets.stamp ${GAME_DIR}/LEIA-ME.txt ${GAME_DIR}/LICENSE.txt)
