@@ -145,6 +145,9 @@ struct Options {
     // The WM_CLASS name of the game's window: Allegro's on X11; under Wine,
     // the program's file name ("tiro-ao-balao.exe").
     std::string windowClass = "allegro";
+    // The X keyboard layout set before the game starts (setxkbmap's name,
+    // e.g. "br"); empty: the server's own (US).
+    std::string keyboardLayout;
 };
 
 // One run of the game in its own X server, started by the constructor, with the
