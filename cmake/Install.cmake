@@ -100,10 +100,13 @@ if(NOT PO4A_TRANSLATE)
   message(FATAL_ERROR "po4a-translate (package po4a) makes the Brazilian Portuguese manual page: install it")
 endif()
 set(TIRO_MANUAL_PT_BR ${TIRO_PACKAGING}/${TIRO_NAME}.6.pt_BR)
+# Its inputs are named from their own folder: po4a hands the catalogue's path
+# to msgfmt unquoted, which a folder with a space in its name would break.
 execute_process(
-  COMMAND ${PO4A_TRANSLATE} --format man --master ${TIRO_PACKAGING}/${TIRO_NAME}.6.in --master-charset UTF-8
-          --po ${TIRO_MANUAL_PT_BR}.po --addendum ${TIRO_MANUAL_PT_BR}.add --localized-charset UTF-8
+  COMMAND ${PO4A_TRANSLATE} --format man --master ${TIRO_NAME}.6.in --master-charset UTF-8
+          --po ${TIRO_NAME}.6.pt_BR.po --addendum ${TIRO_NAME}.6.pt_BR.add --localized-charset UTF-8
           --localized ${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6.in --keep 100
+  WORKING_DIRECTORY ${TIRO_PACKAGING}
   OUTPUT_QUIET ERROR_VARIABLE po4a_errors RESULT_VARIABLE po4a_result)
 if(NOT po4a_result EQUAL 0 OR NOT EXISTS ${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6.in)
   message(FATAL_ERROR "The Brazilian Portuguese manual page is not made: ${po4a_errors}")
