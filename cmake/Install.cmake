@@ -85,13 +85,38 @@ if(NOT TIRO_SANITIZE AND NOT WIN32)
   target_link_options(tiro-ao-balao PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${TIRO_LDFLAGS}>")
 endif()
 
-# The version comes from the project alone (PROJECT_VERSION).
+# The version comes from the project alone (PROJECT_VERSION), the authors
+# from the licence.
+include(${CMAKE_CURRENT_LIST_DIR}/Authors.cmake)
+tiro_authors(TIRO_COPYRIGHT_LINE TIRO_AUTHORS ${CMAKE_SOURCE_DIR}/LICENSE)
 configure_file(${TIRO_PACKAGING}/${TIRO_NAME}.in ${TIRO_GENERATED}/${TIRO_NAME} @ONLY)
 configure_file(${TIRO_PACKAGING}/${TIRO_NAME}.6.in ${TIRO_GENERATED}/${TIRO_NAME}.6 @ONLY)
+# The Brazilian Portuguese manual page is the English one translated by the
+# catalogue beside it (po4a), paragraph by paragraph: one source for both. A
+# paragraph the catalogue does not translate, after a change to the English
+# page, stops the configuration (-k 100) until it is translated.
+find_program(PO4A_TRANSLATE po4a-translate)
+if(NOT PO4A_TRANSLATE)
+  message(FATAL_ERROR "po4a-translate (package po4a) makes the Brazilian Portuguese manual page: install it")
+endif()
+set(TIRO_MANUAL_PT_BR ${TIRO_PACKAGING}/${TIRO_NAME}.6.pt_BR)
+# Its inputs are named from their own folder: po4a hands the catalogue's path
+# to msgfmt unquoted, which a folder with a space in its name would break.
+execute_process(
+  COMMAND ${PO4A_TRANSLATE} --format man --master ${TIRO_NAME}.6.in --master-charset UTF-8
+          --po ${TIRO_NAME}.6.pt_BR.po --addendum ${TIRO_NAME}.6.pt_BR.add --localized-charset UTF-8
+          --localized ${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6.in --keep 100
+  WORKING_DIRECTORY ${TIRO_PACKAGING}
+  OUTPUT_QUIET ERROR_VARIABLE po4a_errors RESULT_VARIABLE po4a_result)
+if(NOT po4a_result EQUAL 0 OR NOT EXISTS ${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6.in)
+  message(FATAL_ERROR "The Brazilian Portuguese manual page is not made: ${po4a_errors}")
+endif()
+configure_file(${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6.in ${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6 @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TIRO_MANUAL_PT_BR}.po ${TIRO_MANUAL_PT_BR}.add)
 configure_file(${TIRO_PACKAGING}/${TIRO_NAME}.metainfo.xml.in
                ${TIRO_GENERATED}/${TIRO_APPSTREAM_ID}.metainfo.xml @ONLY)
 configure_file(${TIRO_PACKAGING}/changelog ${TIRO_GENERATED}/changelog COPYONLY)
-set(TIRO_DOCUMENTS changelog ${TIRO_NAME}.6)
+set(TIRO_DOCUMENTS changelog ${TIRO_NAME}.6 pt_BR/${TIRO_NAME}.6)
 if(TIRO_DEBIAN_REVISION)
   configure_file(${TIRO_DEBIAN}/changelog ${TIRO_GENERATED}/changelog.Debian COPYONLY)
   list(APPEND TIRO_DOCUMENTS changelog.Debian)
@@ -120,6 +145,7 @@ install(DIRECTORY ${GAME_DIR}/images ${GAME_DIR}/sounds DESTINATION ${TIRO_DATA_
 install(FILES ${FRESH_TABLE} DESTINATION ${TIRO_DATA_DIR}/docs)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION share/icons)
 install(FILES ${TIRO_GENERATED}/${TIRO_NAME}.6.gz DESTINATION share/man/man6)
+install(FILES ${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6.gz DESTINATION share/man/pt_BR/man6)
 install(FILES ${TIRO_GENERATED}/${TIRO_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${TIRO_GENERATED}/changelog.gz DESTINATION share/doc/${TIRO_NAME})
 install(FILES ${TIRO_COPYRIGHT} DESTINATION share/doc/${TIRO_NAME} RENAME copyright)

@@ -3,10 +3,12 @@
 # installer.nsi and runs makensis on it.
 #   GAME_DIR  the staged game folder (the one the zip is made of)
 #   ICON      the game's .ico        LICENSE   the licence text (UTF-8)
+#   README    the LEIA-ME.txt installed in place of the game folder's
+#   WELCOME_BITMAP, HEADER_BITMAP  the pictures of the setup program's pages
 #   VERSION   e.g. 1.0.0            SCRIPT    packaging/windows/installer.nsi
 #   MAKENSIS  the makensis program  OUTPUT    the setup program to write
 #   WORK_DIR  a folder for the generated inputs
-foreach(name GAME_DIR ICON LICENSE VERSION SCRIPT MAKENSIS OUTPUT WORK_DIR)
+foreach(name GAME_DIR ICON LICENSE README WELCOME_BITMAP HEADER_BITMAP VERSION SCRIPT MAKENSIS OUTPUT WORK_DIR)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "MakeInstaller.cmake: ${name} is not set")
   endif()
@@ -15,6 +17,9 @@ if(NOT EXISTS "${GAME_DIR}/tiro-ao-balao.exe")
   message(FATAL_ERROR "No game folder to install: ${GAME_DIR}/tiro-ao-balao.exe is missing")
 endif()
 file(MAKE_DIRECTORY "${WORK_DIR}")
+# The publisher: the authors the licence names.
+include(${CMAKE_CURRENT_LIST_DIR}/../Authors.cmake)
+tiro_authors(copyright publisher "${LICENSE}")
 
 # Every file by name, so that the uninstaller removes exactly what was
 # installed and nothing that merely lies in the same folder.
@@ -43,7 +48,13 @@ foreach(file IN LISTS files)
       endwhile()
     endif()
   endif()
-  string(APPEND install "  File \"${GAME_DIR}/${escaped}\"\n")
+  if(file STREQUAL "LEIA-ME.txt")
+    # The zip's tells how to unpack it; the installed game's, how to start,
+    # update and uninstall it.
+    string(APPEND install "  File \"/oname=LEIA-ME.txt\" \"${README}\"\n")
+  else()
+    string(APPEND install "  File \"${GAME_DIR}/${escaped}\"\n")
+  endif()
   string(APPEND remove "  Delete \"$INSTDIR\\${windows_file}\"\n")
 endforeach()
 list(REMOVE_DUPLICATES folders)
@@ -60,11 +71,8 @@ file(WRITE "${WORK_DIR}/files.nsh"
 
 # A Unicode installer reads a plain text licence as UTF-8 only with a
 # byte-order mark; Windows' text box wants CR LF.
-file(READ "${LICENSE}" licence)
-string(REPLACE "\r\n" "\n" licence "${licence}")
-string(REPLACE "\n" "\r\n" licence "${licence}")
-string(ASCII 239 187 191 bom)
-file(WRITE "${WORK_DIR}/LICENSE.txt" "${bom}${licence}")
+include(${CMAKE_CURRENT_LIST_DIR}/Texts.cmake)
+tiro_windows_text("${LICENSE}" "${WORK_DIR}/LICENSE.txt")
 
 # Version information takes four numbers.
 string(REGEX MATCH "^[0-9]+(\\.[0-9]+)?(\\.[0-9]+)?(\\.[0-9]+)?" numbers "${VERSION}")
@@ -80,7 +88,8 @@ get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${output_dir}")
 execute_process(
   COMMAND "${MAKENSIS}" -V2 -WX -INPUTCHARSET UTF8
-    "-DVERSION=${VERSION}" "-DVERSION4=${version4}" "-DICON=${ICON}"
+    "-DVERSION=${VERSION}" "-DVERSION4=${version4}" "-DPUBLISHER=${publisher}"
+    "-DWELCOME_BITMAP=${WELCOME_BITMAP}" "-DHEADER_BITMAP=${HEADER_BITMAP}" "-DICON=${ICON}"
     "-DLICENSE_FILE=${WORK_DIR}/LICENSE.txt" "-DFILE_LIST=${WORK_DIR}/files.nsh"
     "-DOUTFILE=${OUTPUT}" "${SCRIPT}"
   RESULT_VARIABLE result)

@@ -7,9 +7,8 @@
 include(ExternalProject)
 
 set(TIRO_PRODUCT "Tiro ao Balão")
-# The copyright line of the licence, the one place that names the authors.
-file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE TIRO_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1 ENCODING UTF-8)
-string(REGEX REPLACE "^Copyright (\\([cC]\\) )?[0-9, -]+ " "" TIRO_AUTHORS "${TIRO_COPYRIGHT}")
+include(${CMAKE_SOURCE_DIR}/cmake/Authors.cmake)
+tiro_authors(TIRO_COPYRIGHT TIRO_AUTHORS ${CMAKE_SOURCE_DIR}/LICENSE)
 set(TIRO_ZIP_FOLDER TiroAoBalao-${PROJECT_VERSION})
 set(TIRO_DIST_DIR ${CMAKE_BINARY_DIR}/dist)
 set(TIRO_ZIP ${TIRO_DIST_DIR}/${TIRO_ZIP_FOLDER}-win64.zip)
@@ -42,6 +41,7 @@ set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
 include(ProcessorCount)
 ProcessorCount(jobs)
 set(TIRO_ICON ${NATIVE_DIR}/icons/tiro-ao-balao.ico)
+set(TIRO_SETUP_PICTURES ${NATIVE_DIR}/icons/setup-welcome.bmp ${NATIVE_DIR}/icons/setup-header.bmp)
 ExternalProject_Add(native_assets
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${NATIVE_DIR}
@@ -49,7 +49,7 @@ ExternalProject_Add(native_assets
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target assets --parallel ${jobs}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${NATIVE_DIR}/assets.stamp ${TIRO_ICON})
+  BUILD_BYPRODUCTS ${NATIVE_DIR}/assets.stamp ${TIRO_ICON} ${TIRO_SETUP_PICTURES})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/assets.stamp
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/images ${GAME_DIR}/images
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/sounds ${GAME_DIR}/sounds
@@ -68,9 +68,10 @@ target_sources(tiro-ao-balao PRIVATE ${TIRO_RESOURCES}/tiro-ao-balao.rc)
 set_source_files_properties(${TIRO_RESOURCES}/tiro-ao-balao.rc PROPERTIES OBJECT_DEPENDS "${TIRO_ICON};${TIRO_MANIFEST}")
 add_dependencies(tiro-ao-balao native_assets)
 
-# The texts beside the program, with Windows' line ends.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/LEIA-ME.txt.in ${GAME_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${GAME_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+# The texts beside the program, as Windows' programs read them (Texts.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/Texts.cmake)
+tiro_readme(zip ${GAME_DIR}/LEIA-ME.txt ${PROJECT_VERSION} "${TIRO_AUTHORS}")
+tiro_windows_text(${CMAKE_SOURCE_DIR}/LICENSE ${GAME_DIR}/LICENSE.txt)
 
 add_custom_command(OUTPUT ${TIRO_ZIP}
   COMMAND ${CMAKE_COMMAND} -DGAME_DIR=${GAME_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/zip-stage
@@ -82,7 +83,7 @@ add_custom_target(windows_zip ALL DEPENDS ${TIRO_ZIP})
 
 # The setup program, from the same folder as the zip (Installer.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/Installer.cmake)
-tiro_windows_installer(TARGET windows_installer GAME_DIR ${GAME_DIR} ICON ${TIRO_ICON}
+tiro_windows_installer(TARGET windows_installer GAME_DIR ${GAME_DIR} ICON ${TIRO_ICON} PICTURES ${NATIVE_DIR}/icons
   OUTPUT ${TIRO_DIST_DIR}/TiroAoBalao-${PROJECT_VERSION}-win64-setup.exe
   DEPENDS tiro-ao-balao ${CMAKE_BINARY_DIR}/assets.stamp ${GAME_DIR}/LEIA-ME.txt ${GAME_DIR}/LICENSE.txt)
 

@@ -6,7 +6,10 @@
 ; Built by cmake/windows/MakeInstaller.cmake, which passes (makensis -D...):
 ;   VERSION       the project's version, e.g. 1.0.0
 ;   VERSION4      the same with four numbers, for the version information
+;   PUBLISHER     the authors, as the licence names them
 ;   ICON          the game's .ico
+;   WELCOME_BITMAP  the picture beside the welcome and finish pages (164 x 314)
+;   HEADER_BITMAP   the picture in the other pages' header (150 x 57)
 ;   LICENSE_FILE  the licence text, UTF-8 with a byte-order mark
 ;   FILE_LIST     an .nsh with the macros TIRO_INSTALL_FILES and TIRO_REMOVE_FILES,
 ;                 listing every file of the game folder
@@ -20,7 +23,10 @@
 !macroend
 !insertmacro REQUIRE VERSION
 !insertmacro REQUIRE VERSION4
+!insertmacro REQUIRE PUBLISHER
 !insertmacro REQUIRE ICON
+!insertmacro REQUIRE WELCOME_BITMAP
+!insertmacro REQUIRE HEADER_BITMAP
 !insertmacro REQUIRE LICENSE_FILE
 !insertmacro REQUIRE FILE_LIST
 !insertmacro REQUIRE OUTFILE
@@ -33,7 +39,6 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Tiro ao Balão"
-!define PUBLISHER "The Tiro ao Balão developers"
 !define PROGRAM "tiro-ao-balao.exe"
 !define UNINSTALLER "Desinstalar.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TiroAoBalao"
@@ -66,12 +71,29 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${PUBLISHER}, licença MIT"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+; The game's own pictures, made by its asset generator, in the setup program
+; and the uninstaller alike, drawn as they are made: a page a little larger
+; than its picture (another font, another system) leaves a margin rather than
+; a picture resampled, with its lettering blurred.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
+!define MUI_WELCOMEFINISHPAGE_BITMAP_NOSTRETCH
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${WELCOME_BITMAP}"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP_NOSTRETCH
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_BITMAP "${HEADER_BITMAP}"
+!define MUI_HEADERIMAGE_BITMAP_NOSTRETCH
+!define MUI_HEADERIMAGE_UNBITMAP "${HEADER_BITMAP}"
+!define MUI_HEADERIMAGE_UNBITMAP_NOSTRETCH
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-; The finish page's second check box, off unless the player ticks it.
+; The finish page's first check box, ticked: play at once.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Jogar ${PRODUCT} agora"
+!define MUI_FINISHPAGE_RUN_FUNCTION PlayNow
+; The second, off unless the player ticks it.
 !define MUI_FINISHPAGE_SHOWREADME ""
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Criar um atalho na área de trabalho"
@@ -81,6 +103,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${PUBLISHER}, licença MIT"
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "O ${PRODUCT} será removido da pasta abaixo, com seus atalhos. Os recordes de cada jogador ficam na pasta de dados dele (%APPDATA%\TiroAoBalao) e não serão apagados."
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
 ; Its last line says the tables were kept.
 ShowUninstDetails show
 
@@ -102,6 +125,13 @@ Function .onInit
       older_wanted:
     ${EndIf}
   ${EndIf}
+FunctionEnd
+
+; As the Start-menu entry starts it, with the game's folder as the working
+; folder, and through the shell, so that it runs as the player and not with
+; the administrator's rights the setup program was given.
+Function PlayNow
+  Exec '"$WINDIR\explorer.exe" "$SMPROGRAMS\${PRODUCT}.lnk"'
 FunctionEnd
 
 Function CreateDesktopShortcut

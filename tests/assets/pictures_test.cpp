@@ -432,4 +432,38 @@ TEST(DesktopIcon, BalloonPngAtEachSize) {
     }
 }
 
+// The Windows setup program's pictures: true-colour BMPs of the sizes its
+// pages give them (the tall one beside the welcome and finish pages, the
+// header of the others), opaque, in the game's sky with its gold title.
+TEST_F(PictureTest, SetupProgramPicturesAreTrueColourOfTheirPagesSizesInTheGamesLook) {
+    const struct {
+        const char* file;
+        int width, height;
+    } pictures[] = {{"setup-welcome.bmp", 164, 314}, {"setup-header.bmp", 150, 57}};
+    const Rgb skyTop{78, 158, 236}, titleGold{255, 212, 48};
+    for (const auto& p : pictures) {
+        const std::string file = std::string(GAME_DIR) + "/../icons/" + p.file;
+        const std::vector<unsigned char> bytes = file_bytes(file);
+        ASSERT_GE(bytes.size(), 54u) << file;
+        auto little_endian = [&](std::size_t at, int count) {
+            unsigned v = 0;
+            for (int i = count - 1; i >= 0; --i) v = v << 8 | bytes[at + i];
+            return v;
+        };
+        EXPECT_EQ(little_endian(18, 4), unsigned(p.width)) << file;
+        EXPECT_EQ(little_endian(22, 4), unsigned(p.height)) << file;
+        EXPECT_EQ(little_endian(28, 2), 24u) << file << ": 24 bits a pixel";
+        EXPECT_EQ(little_endian(30, 4), 0u) << file << ": uncompressed";
+
+        const Picture picture(load_bitmap(file.c_str(), nullptr), destroy_bitmap);
+        ASSERT_TRUE(picture) << file;
+        EXPECT_TRUE(same(colour_at(picture.get(), 0, 0), skyTop)) << file;
+        int gold = 0;
+        for (int y = 0; y < p.height / 2; ++y) {
+            for (int x = 0; x < p.width; ++x) gold += same(colour_at(picture.get(), x, y), titleGold);
+        }
+        EXPECT_GT(gold, p.width * p.height / 100) << file << ": no gold title in its upper half";
+    }
+}
+
 }  // namespace

@@ -46,10 +46,12 @@ class Scores : public ::testing::Test {
 protected:
     Scores() { start_headless_allegro(); }  // the font and pictures are read through the library
 
-    // Starts the game with the screens' long waits scaled by `restScale`, up to its menu.
-    void start(double restScale) {
+    // Starts the game with the screens' long waits scaled by `restScale`, up
+    // to its menu; on the X keyboard layout given, if any.
+    void start(double restScale, const std::string& keyboardLayout = "") {
         e2e::Options options;
         options.restScale = restScale;
+        options.keyboardLayout = keyboardLayout;
         game = std::make_unique<e2e::Session>(dir, options);
         ASSERT_TRUE(game->waitForWindow());
         ASSERT_TRUE(menu_at(expected::NEW_GAME));
@@ -140,6 +142,30 @@ TEST_F(Scores, LostGameNameTypedAndShownInYellow) {
 
     game->tap(XK_Return);
     expect_menu_stays(expected::NEW_GAME);  // and no game started by itself
+}
+
+// A Brazilian keyboard: the c with a cedilla from its own key, the a with a
+// tilde from the dead tilde and then a. Each letter is kept as the game keeps
+// every character, one byte of Latin-1, and the echo and the table show them.
+TEST_F(Scores, ABrazilianKeyboardTypesANameWithItsOwnLettersAndDeadKeys) {
+    dir.write(kFile, kLow);
+    start(0.05, "br");
+    ASSERT_NO_FATAL_FAILURE(lose_a_game());
+    ASSERT_TRUE(records::go_to_name_entry(*game, dir));
+    game->type("concei");
+    for (KeySym key : {XK_ccedilla, XK_dead_tilde, XK_a, XK_o}) game->tap(key);
+    const std::string name = "concei\xe7\xe3o";
+    ASSERT_TRUE(game->awaitScreen("the echo of the name typed",
+                                  [&](const e2e::Image& i) { return records::echo(i, 10) == name + " "; }));
+
+    game->tap(XK_Return);
+    const e2e::Seen seenTable = game->awaitScreen("the table after the name", table_shown, Millis(10000));
+    ASSERT_TRUE(seenTable);
+    EXPECT_EQ(row(seenTable.image, row_y(9), YELLOW), name + ".|............0   ");
+    EXPECT_EQ(dir.read(kFile),
+              "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
+              "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\n" +
+                  name + ".0\n");
 }
 
 TEST_F(Scores, RecordsFromTheMenuShowTheStoredTable) {

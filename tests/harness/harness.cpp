@@ -355,6 +355,16 @@ void Session::startServer() {
     x_ = XOpenDisplay(display_.c_str());
     if (!x_) fail("cannot connect to " + display_);
     learnExtensionNames(x_);
+    // Set while this connection is open: Xvfb goes back to its own layout
+    // whenever its last client leaves.
+    if (!options_.keyboardLayout.empty()) {
+        const pid_t setter = spawn({"setxkbmap", "-display", display_, options_.keyboardLayout},
+                                   {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "",
+                                   logFile("setxkbmap.out"), logFile("setxkbmap.err"));
+        ExitStatus set;
+        if (!reap(setter, 0, set) || set.code != 0)
+            fail("setxkbmap " + options_.keyboardLayout + " failed: " + readWhole(logFile("setxkbmap.err")));
+    }
 }
 
 void Session::startGame() {
@@ -431,6 +441,15 @@ unsigned long Session::findWindow() {
 }
 
 bool Session::hasWindow() { return findWindow() != 0; }
+
+std::string Session::windowClass() {
+    XClassHint hint{};
+    if (!window_ || !XGetClassHint(x_, window_, &hint)) return "";
+    const std::string windowClass = hint.res_class ? hint.res_class : "";
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return windowClass;
+}
 
 bool Session::waitForWindow(Millis timeout) {
     auto until = std::chrono::steady_clock::now() + timeout;

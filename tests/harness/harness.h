@@ -145,6 +145,9 @@ struct Options {
     // The WM_CLASS name of the game's window: Allegro's on X11; under Wine,
     // the program's file name ("tiro-ao-balao.exe").
     std::string windowClass = "allegro";
+    // The X keyboard layout set before the game starts (setxkbmap's name,
+    // e.g. "br"); empty: the server's own (US).
+    std::string keyboardLayout;
 };
 
 // One run of the game in its own X server, started by the constructor, with the
@@ -164,6 +167,9 @@ public:
     // then gives it the keyboard focus. False on timeout.
     bool waitForWindow(Millis timeout = Millis(10000));
     bool hasWindow();  // true while a mapped 800 x 600 game window exists
+    // The class of the game's window (the second part of its WM_CLASS, the
+    // one a desktop entry's StartupWMClass names); "" before waitForWindow found it.
+    std::string windowClass();
 
     // --- input (XTest); keys by KeySym (XK_Down, XK_Return, XK_a, ...)
     void keyDown(KeySym key);

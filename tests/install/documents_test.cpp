@@ -61,7 +61,7 @@ TEST_F(Documents, MenuEntryIsValidAndTranslated) {
          "\nComment[pt_BR]=Acerte os balões com o mouse antes que escapem pelo alto\n",
          "\nKeywords=balloon;shooting;shooter;arcade;mouse;\n",
          "\nKeywords[pt_BR]=balão;balões;tiro;arcade;mouse;\n", "\nExec=\"/usr/games/tiro-ao-balao\"\n",
-         "\nIcon=tiro-ao-balao\n", "\nTerminal=false\n", "\nCategories=Game;ArcadeGame;\n"},
+         "\nIcon=tiro-ao-balao\n", "\nTerminal=false\n", "\nStartupWMClass=Allegro\n", "\nCategories=Game;ArcadeGame;\n"},
         "the menu entry");
 }
 
@@ -80,7 +80,7 @@ TEST_F(Documents, AppStreamDataIsValidAndNamesTheMenuEntry) {
                  "<summary>Shoot the rising balloons before they escape</summary>",
                  "<summary xml:lang=\"pt_BR\">Acerte os balões antes que escapem pelo alto</summary>",
                  "<launchable type=\"desktop-id\">tiro-ao-balao.desktop</launchable>",
-                 "<content_rating type=\"oars-1.1\">", "<category>ArcadeGame</category>",
+                 "<developer_name>Desenvolvedores do Tiro ao Balão</developer_name>", "<content_rating type=\"oars-1.1\">", "<category>ArcadeGame</category>",
                  "<release version=\"" PROJECT_VERSION "\" date=\"", "<caption>The menu</caption>",
                  "<caption>A game</caption>", "<caption>The final score</caption>",
                  "<caption>Typing a name for the table</caption>", "<caption>The high scores</caption>",
@@ -112,6 +112,39 @@ TEST_F(Documents, ManualPageRendersCleanlyAndTellsHowToPlay) {
                 "the manual page");
 }
 
+// The Brazilian Portuguese page, the English one translated: man renders it
+// with no warning from groff, and finds it in the installed tree for a player
+// whose locale is Brazilian (and the English one for anyone else).
+TEST_F(Documents, BrazilianManualPageRendersCleanlyAndIsFoundUnderABrazilianLocale) {
+    const std::string file = staged_.path("share/man/pt_BR/man6/tiro-ao-balao.6.gz");
+    expectReproducibleGzip(file);
+    const auto check = install::capture(
+        staged_.scratch(), "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -l " + shellQuoted(file) + " 2>&1 >/dev/null");
+    EXPECT_EQ(check.code, 0);
+    EXPECT_EQ(check.output, "") << "groff warns about the manual page";
+
+    const std::string page = gunzipped(staged_, file);
+    expectHolds(page,
+                {".TH TIRO\\-AO\\-BALAO 6 ", "\"tiro\\-ao\\-balao 1.0.0\" Jogos\n",
+                 "\n.SH NOME\ntiro\\-ao\\-balao \\- acerte com o mouse os balões que sobem\n", "\n.SH SINOPSE\n",
+                 "\n.SH DESCRIÇÃO\n", "\n.SH OPÇÕES\n", "\n.SH \"CÓDIGO DE SAÍDA\"\n", "\n.SH ARQUIVOS\n",
+                 "\n.SH AMBIENTE\n", "\n.SH \"VEJA TAMBÉM\"\n", "\\-\\-help", "\\-\\-version",
+                 "Seta para cima, seta para baixo", "Botão esquerdo, pressionado", "Espaço", "Continuar",
+                 "Novo jogo", "Recordes", "Sair", "docs/Register_File.dat", "XDG_DATA_HOME", "freepats"},
+                "the Brazilian manual page");
+
+    for (const auto& [locale, found] :
+         {std::pair<std::string, std::string>{"pt_BR.UTF-8", "share/man/pt_BR/man6/tiro-ao-balao.6.gz"},
+          {"C.UTF-8", "share/man/man6/tiro-ao-balao.6.gz"}}) {
+        const auto where = install::capture(
+            staged_.scratch(), "env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LOCPATH=" TIRO_TEST_LOCALES " LANG=" +
+                                   locale + " MANPATH=" + shellQuoted(staged_.path("share/man")) +
+                                   " man -w tiro-ao-balao");
+        EXPECT_EQ(where.code, 0) << where.output;
+        EXPECT_EQ(where.output, staged_.path(found) + "\n") << locale;
+    }
+}
+
 // The game's own changelog (the Debian one goes only into the package).
 TEST_F(Documents, ChangelogBeginsWithTheLatestReleaseAndItsDate) {
     const std::string file = staged_.path("share/doc/tiro-ao-balao/changelog.gz");
@@ -131,7 +164,7 @@ TEST_F(Documents, CopyrightIsMachineReadableAndCoversCodeAndLettering) {
     EXPECT_EQ(copyright.substr(0, copyright.find('\n')),
               "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
     expectHolds(copyright,
-                {"\nFiles: *\nCopyright: 2026 The Tiro ao Balão developers\nLicense: MIT\n",
+                {"\nFiles: *\nCopyright: 2026 Desenvolvedores do Tiro ao Balão\nLicense: MIT\n",
                  "\nFiles: tools/assetgen/*\n", "\nFiles: docs/screenshots/*\n", "\nFiles: debian/*\n",
                  "\nLicense: MIT and OFL-1.1\n", "Comic Neue",
                  "\nLicense: MIT\n Permission is hereby granted, free of charge",

@@ -78,6 +78,7 @@ std::set<std::string> expectedFiles() {
         "share/doc/tiro-ao-balao/copyright",
         "share/doc/tiro-ao-balao/changelog.gz",
         "share/man/man6/tiro-ao-balao.6.gz",
+        "share/man/pt_BR/man6/tiro-ao-balao.6.gz",
         "share/metainfo/org.example.tiro_ao_balao.metainfo.xml",
     };
     for (const char* size : {"48x48", "128x128", "256x256"}) {

@@ -37,11 +37,14 @@ struct Player {
     std::string records() const { return folder() + "/docs/Register_File.dat"; }
 };
 
+// In a UTF-8 locale unless the test names another (LC_ALL, given later in
+// `env`, wins).
 e2e::Options launcher(const Installation& installation,
                       std::vector<std::pair<std::string, std::string>> env) {
     e2e::Options options;
     options.command = {installation.launcher()};
-    options.env = std::move(env);
+    options.env = {{"LC_ALL", "C.UTF-8"}, {"LOCPATH", TIRO_TEST_LOCALES}};
+    for (auto& variable : env) options.env.push_back(std::move(variable));
     return options;
 }
 
@@ -122,6 +125,13 @@ TEST(Launcher, FirstStartMakesThePlayersFolderAndRunsTheGameThere) {
     for (const auto& variable : sound.env()) options.env.push_back(variable);
     e2e::Session game(unused, options);
     ASSERT_TRUE(game.waitForWindow()) << game.stderrText();
+    // The menu entry names the class of the window the game shows, so that a
+    // dock or task switcher puts the window under the entry.
+    const std::string entry = readFile(installation.path("share/applications/tiro-ao-balao.desktop"));
+    const std::string key = "\nStartupWMClass=";
+    const std::size_t at = entry.find(key);
+    ASSERT_NE(at, std::string::npos) << entry;
+    EXPECT_EQ(game.windowClass(), entry.substr(at + key.size(), entry.find('\n', at + 1) - at - key.size()));
 
     EXPECT_EQ(fs::read_symlink(player.folder() + "/images"), installation.data() + "/images");
     EXPECT_EQ(fs::read_symlink(player.folder() + "/sounds"), installation.data() + "/sounds");
@@ -479,7 +489,7 @@ TEST(LauncherFirstStart, ALinkIntoAMissingFolderIsNamedWithItsTarget) {
     e2e::GameDir unused;
     e2e::Session game(unused, withoutDisplay(installation, player));
     EXPECT_EQ(game.waitForExit().code, 1);
-    EXPECT_EQ(game.stderrText(), "tiro-ao-balao: nao foi possivel criar \"" + target + "\", para onde aponta \"" +
+    EXPECT_EQ(game.stderrText(), "tiro-ao-balao: não foi possível criar \"" + target + "\", para onde aponta \"" +
                                      player.records() + "\".\n");
     EXPECT_EQ(game.stdoutText().find(message_text(MSG_NO_WINDOW)), std::string::npos) << "the game was started";
     EXPECT_EQ(fs::read_symlink(player.records()), target);
@@ -497,27 +507,55 @@ struct OptionCase {
     const char* stderrText;   // the whole of standard error
 };
 
+// The texts are written in UTF-8, also in the C locale, which names no
+// character set; a locale of another one gets them in that one.
+struct LocaleCase {
+    const char* locale;
+    bool latin1;  // the texts come in ISO-8859-1
+};
+const LocaleCase kLocales[] = {{"C", false}, {"C.UTF-8", false}, {"pt_BR.ISO-8859-1", true}};
+
+// UTF-8 text of the Latin-1 range as ISO-8859-1 bytes.
+std::string latin1(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            const unsigned char next = static_cast<unsigned char>(utf8[++i]);
+            out += static_cast<char>(((c & 0x1f) << 6) | (next & 0x3f));
+        }
+    }
+    return out;
+}
+
 class LauncherOptions : public testing::TestWithParam<OptionCase> {};
 
 TEST_P(LauncherOptions, AnswerWithoutStartingTheGame) {
     const OptionCase& c = GetParam();
     Installation installation(Installation::IN_PLACE);
     Player player(installation);
-    e2e::GameDir unused;
-    e2e::Options options = launcherFor(installation, player);
-    options.args = c.args;
-    options.noDisplay = true;
-    e2e::Session game(unused, options);
+    for (const LocaleCase& l : kLocales) {
+        SCOPED_TRACE(l.locale);
+        e2e::GameDir unused;
+        e2e::Options options = launcherFor(installation, player);
+        options.env.push_back({"LC_ALL", l.locale});
+        options.args = c.args;
+        options.noDisplay = true;
+        e2e::Session game(unused, options);
 
-    EXPECT_EQ(game.waitForExit().code, c.code);
-    const std::string out = game.stdoutText();
-    EXPECT_EQ(c.whole ? out : out.substr(0, std::string(c.stdoutStart).size()), c.stdoutStart) << out;
-    EXPECT_EQ(game.stderrText(), c.stderrText);
-    EXPECT_EQ(out.find(message_text(MSG_NO_WINDOW)), std::string::npos) << "the game ran";
-    EXPECT_FALSE(fs::exists(player.home + "/.local")) << "a folder was made";
+        EXPECT_EQ(game.waitForExit().code, c.code);
+        const std::string out = game.stdoutText();
+        const std::string start = l.latin1 ? latin1(c.stdoutStart) : c.stdoutStart;
+        EXPECT_EQ(c.whole ? out : out.substr(0, start.size()), start) << out;
+        EXPECT_EQ(game.stderrText(), l.latin1 ? latin1(c.stderrText) : c.stderrText);
+        EXPECT_EQ(out.find(message_text(MSG_NO_WINDOW)), std::string::npos) << "the game ran";
+        EXPECT_FALSE(fs::exists(player.home + "/.local")) << "a folder was made";
+    }
 }
 
-const char* const USAGE = "Uso: tiro-ao-balao [--help | --version]\n";
+const char* const USAGE = "Uso: tiro-ao-balao [--help | --version]\n\nTiro ao Balão: acerte com o mouse os balões";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LauncherOptions,
@@ -531,22 +569,22 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "",
                    true,
-                   "tiro-ao-balao: opcao desconhecida: --fullscreen\n"
-                   "Use \"tiro-ao-balao --help\" para ver as opcoes.\n"},
+                   "tiro-ao-balao: opção desconhecida: --fullscreen\n"
+                   "Use \"tiro-ao-balao --help\" para ver as opções.\n"},
         OptionCase{
             "UnknownShortOption",
             {"-v"},
             2,
             "",
             true,
-            "tiro-ao-balao: opcao desconhecida: -v\nUse \"tiro-ao-balao --help\" para ver as opcoes.\n"},
+            "tiro-ao-balao: opção desconhecida: -v\nUse \"tiro-ao-balao --help\" para ver as opções.\n"},
         OptionCase{"Argument",
                    {"records.dat"},
                    2,
                    "",
                    true,
                    "tiro-ao-balao: argumento inesperado: records.dat\n"
-                   "Use \"tiro-ao-balao --help\" para ver as opcoes.\n"}),
+                   "Use \"tiro-ao-balao --help\" para ver as opções.\n"}),
     [](const testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 TEST(Launcher, HelpTellsTheOptionsAndThePlayersFolder) {
@@ -560,7 +598,9 @@ TEST(Launcher, HelpTellsTheOptionsAndThePlayersFolder) {
     ASSERT_EQ(game.waitForExit().code, 0);
     const std::string help = game.stdoutText();
     for (const std::string& part :
-         {std::string(USAGE), std::string("\n  -h, --help "), std::string("\n  --version "),
+         {std::string(USAGE), std::string("\nXDG_DATA_HOME não está definido ou não é um caminho absoluto.\n"),
+          std::string("\nOpções:\n  -h, --help   mostra esta ajuda e sai\n"),
+          std::string("\n  --version    mostra a versão e sai\n"), std::string("\nVeja também: "),
           std::string("$XDG_DATA_HOME/tiro-ao-balao"), std::string("~/.local/share/tiro-ao-balao"),
           std::string("docs/Register_File.dat"), "\nA sua pasta: " + player.folder() + "\n",
           std::string("man tiro-ao-balao")}) {
@@ -576,6 +616,7 @@ struct BlockedCase {
     bool blockHome;  // HOME is a file (XDG_DATA_HOME unset), else XDG_DATA_HOME lies under a file
     bool display;
     bool terminal;  // standard error is a terminal (the launcher runs under script(1))
+    const char* locale = "C.UTF-8";
 };
 
 class LauncherBlocked : public testing::TestWithParam<BlockedCase> {};
@@ -590,6 +631,7 @@ TEST_P(LauncherBlocked, SaysSoAndEndsWithOne) {
         c.blockHome
             ? launcher(installation, {{"HOME", file}, {"XDG_DATA_HOME", ""}})
             : launcher(installation, {{"HOME", installation.scratch()}, {"XDG_DATA_HOME", file + "/data"}});
+    options.env.push_back({"LC_ALL", c.locale});
     options.noDisplay = !c.display;
     if (c.terminal) {
         options.command = {
@@ -597,7 +639,7 @@ TEST_P(LauncherBlocked, SaysSoAndEndsWithOne) {
     }
     const std::string folder =
         c.blockHome ? file + "/.local/share/tiro-ao-balao" : file + "/data/tiro-ao-balao";
-    const std::string text = "tiro-ao-balao: nao foi possivel criar a pasta \"" + folder + "\".";
+    const std::string text = "tiro-ao-balao: não foi possível criar a pasta \"" + folder + "\".";
     e2e::Session game(unused, options);
 
     EXPECT_EQ(game.waitForExit().code, 1);
@@ -614,7 +656,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LauncherBlocked,
                                          BlockedCase{"XdgDataHome", false, false, false},
                                          BlockedCase{"HomeFromTheDesktop", true, true, false},
                                          BlockedCase{"XdgDataHomeFromTheDesktop", false, true, false},
-                                         BlockedCase{"HomeInATerminal", true, true, true}),
+                                         BlockedCase{"HomeInATerminal", true, true, true},
+                                         BlockedCase{"FromTheDesktopInTheCLocale", false, true, false, "C"}),
                          [](const testing::TestParamInfo<BlockedCase>& info) {
                              return std::string(info.param.name);
                          });

@@ -26,6 +26,7 @@ TEST(Version, EveryPlaceNamesTheProjectsVersion) {
         return install::output(scratch, "gzip -dc " + shellQuoted(staged.path(file)));
     };
     const std::string page = gunzipped("share/man/man6/tiro-ao-balao.6.gz");
+    const std::string brazilianPage = gunzipped("share/man/pt_BR/man6/tiro-ao-balao.6.gz");
     const std::string metainfo =
         install::readFile(staged.path("share/metainfo/org.example.tiro_ao_balao.metainfo.xml"));
     const std::string changelog = gunzipped("share/doc/tiro-ao-balao/changelog.gz");
@@ -37,6 +38,8 @@ TEST(Version, EveryPlaceNamesTheProjectsVersion) {
         {"the launcher's --version",
          group(install::output(scratch, shellQuoted(staged.launcher()) + " --version"), "^tiro-ao-balao (\\S+)\n$")},
         {"the manual page's title line", group(page, "\n\\.TH TIRO-AO-BALAO 6 \\S+ \"tiro-ao-balao (\\S+)\"")},
+        {"the Brazilian manual page's title line",
+         group(brazilianPage, "\n\\.TH TIRO\\\\-AO\\\\-BALAO 6 \\S+ \"tiro\\\\-ao\\\\-balao (\\S+)\"")},
         {"the AppStream release", group(metainfo, "<release version=\"([^\"]+)\"")},
         {"the changelog's latest entry", group(changelog, "^(\\S+) \\(")},
         {"debian/changelog's latest entry", group(debian, "^(.+)-[^-]+$")},

@@ -18,14 +18,20 @@ bool same(BITMAP* picture, int x, int y, int colour) {
     return getr(c) == getr(colour) && getg(c) == getg(colour) && getb(c) == getb(colour);
 }
 
+// The printable characters: ASCII's, and Latin-1's letters and signs, which
+// a name typed on a keyboard such as the Brazilian one holds.
+bool printable(int code) { return (code > 32 && code < 127) || (code > 160 && code < 256); }
+
 unsigned long long glyph(int code) {
-    static const std::array<unsigned long long, 128> glyphs = [] {
-        std::array<unsigned long long, 128> ink{};
+    static const std::array<unsigned long long, 256> glyphs = [] {
+        std::array<unsigned long long, 256> ink{};
         BITMAP* pad = create_bitmap_ex(32, 8, 8);
         const int white = makecol32(255, 255, 255);
-        for (int c = 33; c < 127; ++c) {
+        for (int c = 33; c < 256; ++c) {
+            if (!printable(c)) continue;
             clear_to_color(pad, makecol32(0, 0, 0));
-            const char text[2] = {static_cast<char>(c), 0};
+            char text[8] = {};
+            usetc(text, c);  // in the library's text encoding
             textout_ex(pad, font, text, 0, 0, white, -1);
             ink[c] = cell([&](int x, int y) { return getpixel(pad, x, y) == white; }, 0, 0);
         }
@@ -42,8 +48,9 @@ std::string read_text(const Ink& ink, int x, int y, int pitch, int count) {
     for (int i = 0; i < count; ++i) {
         const unsigned long long shown = cell(ink, x + pitch * i, y);
         char match = shown == 0 ? ' ' : '?';
-        for (int c = 33; shown != 0 && c < 127; ++c) {
-            if (glyph(c) == shown) match = static_cast<char>(c);
+        // ASCII first: a sign of Latin-1 may look like one of ASCII's (the soft hyphen).
+        for (int c = 33; shown != 0 && match == '?' && c < 256; ++c) {
+            if (printable(c) && glyph(c) == shown) match = static_cast<char>(c);
         }
         text += match;
     }

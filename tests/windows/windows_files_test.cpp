@@ -82,16 +82,23 @@ TEST(WindowsZip, HoldsTheGameFolderWithTheLinuxBuildsFiles) {
     }
 }
 
-TEST(WindowsZip, TextsBesideTheProgramEndTheirLinesWithCrLf) {
+// Notepad reads UTF-8 without a byte-order mark in the ANSI code page before
+// Windows 10 1903, and so does Wine's.
+const std::string kByteOrderMark = "\xEF\xBB\xBF";
+
+TEST(WindowsZip, TextsBesideTheProgramAreMarkedUtf8AndEndTheirLinesWithCrLf) {
     const UnpackedZip zip;
-    EXPECT_EQ(file_bytes((zip.folder() / "LICENSE.txt").string()), with_crlf(file_bytes(LICENCE)));
+    EXPECT_EQ(file_bytes((zip.folder() / "LICENSE.txt").string()), kByteOrderMark + with_crlf(file_bytes(LICENCE)));
     const std::string readme = file_bytes((zip.folder() / "LEIA-ME.txt").string());
-    ASSERT_FALSE(readme.empty());
+    ASSERT_EQ(readme.substr(0, 3), kByteOrderMark);
     for (std::size_t at = readme.find('\n'); at != std::string::npos; at = readme.find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && readme[at - 1] == '\r') << "a bare line feed at byte " << at;
     }
-    EXPECT_NE(readme.find("Tiro ao Balão " PROJECT_VERSION " para Windows"), std::string::npos);
-    EXPECT_NE(readme.find("tiro-ao-balao.exe"), std::string::npos);
+    EXPECT_EQ(readme.find("Tiro ao Balão " PROJECT_VERSION " para Windows\r\n"), 3u);
+    // The zip's: unpack it and play, nothing to install.
+    EXPECT_NE(readme.find("Descompacte o arquivo .zip em qualquer pasta e abra tiro-ao-balao.exe."),
+              std::string::npos);
+    EXPECT_EQ(readme.find("Desinstalar"), std::string::npos);
     EXPECT_NE(readme.find("%APPDATA%\\TiroAoBalao\\docs\\Register_File.dat"), std::string::npos);
 }
 
@@ -169,8 +176,8 @@ TEST(WindowsProgram, CarriesItsIconVersionInformationAndManifest) {
     EXPECT_EQ(version_value(program, "FileDescription"), "Tiro ao Balão");
     EXPECT_EQ(version_value(program, "ProductVersion"), PROJECT_VERSION);
     EXPECT_EQ(version_value(program, "FileVersion"), PROJECT_VERSION);
-    EXPECT_EQ(version_value(program, "CompanyName"), "The Tiro ao Balão developers");
-    EXPECT_EQ(version_value(program, "LegalCopyright"), "Copyright (c) 2026 The Tiro ao Balão developers");
+    EXPECT_EQ(version_value(program, "CompanyName"), "Desenvolvedores do Tiro ao Balão");
+    EXPECT_EQ(version_value(program, "LegalCopyright"), "Copyright (c) 2026 Desenvolvedores do Tiro ao Balão");
     EXPECT_EQ(version_value(program, "OriginalFilename"), "tiro-ao-balao.exe");
 
     const std::size_t begin = program.find("<assembly"), end = program.find("</assembly>");

@@ -81,7 +81,10 @@ protected:
         ASSERT_FALSE(elsewhere.empty());
         zip = std::make_unique<wine::Unpacked>(parent);
         for (const std::string& removed : removals) zip->dir().remove(zip->relative(removed));
-        game = std::make_unique<e2e::Session>(zip->dir(), prefix.options(zip->program(), elsewhere));
+        e2e::Options options = prefix.options(zip->program(), elsewhere);
+        options.keyboardLayout = keyboardLayout;
+        for (const auto& variable : environment) options.env.push_back(variable);
+        game = std::make_unique<e2e::Session>(zip->dir(), options);
     }
 
     // The program's window; when it does not come, what each of the program's
@@ -129,6 +132,8 @@ protected:
 
     wine::Prefix prefix;                // outlives the session that runs in it
     std::vector<std::string> removals;  // files of the game folder removed before the start
+    std::string keyboardLayout;         // the X server's, when not its own
+    std::vector<std::pair<std::string, std::string>> environment;  // Wine's, beside the prefix's
     std::string elsewhere;              // the working folder
     std::unique_ptr<wine::Unpacked> zip;
     std::unique_ptr<e2e::Session> game;
@@ -219,6 +224,11 @@ struct Record {
     const char* what;
     const char* profile;  // null: Wine's own
     bool readOnly;        // the table marked read-only
+    // The name's keys, on the X keyboard layout given ("": the server's US
+    // one), and the name they type, in the game's Latin-1 bytes.
+    std::vector<KeySym> keys = {XK_t, XK_i, XK_r, XK_o};
+    const char* layout = "";
+    const char* name = "tiro";
 };
 void PrintTo(const Record& r, std::ostream* out) { *out << r.what; }
 
@@ -228,7 +238,10 @@ class WindowsRecord : public WindowsGame, public testing::WithParamInterface<Rec
 // with the new row, from a table in Linux's form (LF line ends) whose lowest
 // score is below 0: kept in CR LF form in a profile whose path is not ASCII,
 // and refused, with the message, when the table is marked read-only. (Wine's
-// own profile keeps the fresh table at the first start, above.)
+// own profile keeps the fresh table at the first start, above.) On a
+// Brazilian keyboard, its own letter (the c with a cedilla) is kept and shown
+// as on Linux; Wine tells the Brazilian keys apart only in a locale of a
+// single-byte character set.
 TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     const Record& c = GetParam();
     if (c.profile) {
@@ -237,6 +250,10 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     prefix.write_table(tables::kLow);
     if (c.readOnly) {
         ASSERT_EQ(chmod(prefix.table().c_str(), 0444), 0);
+    }
+    if (*c.layout) {
+        keyboardLayout = c.layout;
+        environment = {{"LOCPATH", TIRO_TEST_LOCALES}, {"LC_ALL", "pt_BR.ISO-8859-1"}};
     }
 
     ASSERT_NO_FATAL_FAILURE(start());
@@ -248,9 +265,11 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     const ShownPicture entry(zip->dir(), zip->relative("images/WriteName.bmp"));
     ASSERT_TRUE(game->awaitScreen("the name entry",
                                   [&](const e2e::Image& i) { return entry.at(i, 0, 0, 320, 345); }));
-    game->type("tiro");
-    ASSERT_TRUE(game->awaitScreen("the echo of the name typed",
-                                  [](const e2e::Image& i) { return records::echo(i, 5) == "tiro "; }));
+    for (KeySym key : c.keys) game->tap(key);
+    const std::string name = c.name, padded = name + std::string(10 - name.size(), '.');
+    ASSERT_TRUE(game->awaitScreen("the echo of the name typed", [&](const e2e::Image& i) {
+        return records::echo(i, static_cast<int>(name.size()) + 1) == name + " ";
+    }));
     game->tap(XK_Return);
     if (c.readOnly) {
         expect_messages({MSG_RECORD_NOT_SAVED});
@@ -261,10 +280,11 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     ASSERT_TRUE(table);
     EXPECT_EQ(records::row(table.image, 200, records::kGrey), "MARIA.....|............300 ");
     EXPECT_EQ(records::row(table.image, 360, records::kGrey), "TETE......|............20  ");
-    EXPECT_EQ(records::row(table.image, 380, records::kYellow), "tiro......|............0   ");
+    EXPECT_EQ(records::row(table.image, 380, records::kYellow), padded + "|............0   ");
     const std::string kept =
         "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
-        "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\ntiro......0\n";
+        "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\n" +
+        padded + "0\n";
     EXPECT_EQ(file_bytes(prefix.table()), c.readOnly ? std::string(tables::kLow) : with_crlf(kept));
 
     game->tap(XK_Return);
@@ -277,7 +297,13 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, WindowsRecord,
                          testing::Values(Record{"InANonAsciiProfile", "João", false},
-                                         Record{"ReadOnlyTableStaysAsItWas", nullptr, true}),
+                                         Record{"ReadOnlyTableStaysAsItWas", nullptr, true},
+                                         Record{"ABrazilianKeyboardsOwnLetter",
+                                                nullptr,
+                                                false,
+                                                {XK_c, XK_o, XK_n, XK_c, XK_e, XK_i, XK_ccedilla, XK_o},
+                                                "br",
+                                                "concei\xe7o"}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 // table byte for byte; an older version does not silently replace a newer one.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,7 @@ const std::string kStartMenuEntry =
     "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\" + kShortcutName;
 const std::string kEntryKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TiroAoBalao";
 const std::string kTableName = "Register_File.dat";
+const std::string kReadme = "LEIA-ME.txt";
 // What Quit leaves as the exit code when a newer version stays installed.
 constexpr int kNewerInstalled = 2;
 
@@ -90,6 +92,66 @@ testing::AssertionResult carries_the_icon(const std::string& program) {
     return testing::AssertionSuccess();
 }
 
+// The setup program's pictures, as the game's asset generator made them.
+const std::string kWelcomePicture = SETUP_PICTURES "/setup-welcome.bmp";
+const std::string kHeaderPicture = SETUP_PICTURES "/setup-header.bmp";
+
+// The files an NSIS program carries for its pages, which 7-Zip lists and
+// takes out of it: the pictures are the generator's, byte for byte.
+testing::AssertionResult carries_the_pictures(const std::string& program, const std::string& scratch) {
+    for (const auto& [stored, made] : {std::pair<std::string, std::string>{"modern-wizard.bmp", kWelcomePicture},
+                                       {"modern-header.bmp", kHeaderPicture}}) {
+        const std::string out = scratch + "/" + stored;
+        const wine::Outcome taken =
+            wine::run({"7zz", "e", "-y", "-o" + scratch, program, "$PLUGINSDIR/" + stored}, {}, "",
+                      scratch + "/7zz.log", Millis(60000));
+        if (!taken.finished || taken.code != 0 || !fs::exists(out))
+            return testing::AssertionFailure() << program << " holds no " << stored;
+        if (read_file(out) != read_file(made))
+            return testing::AssertionFailure() << program << "'s " << stored << " is not " << made;
+        fs::remove(out);
+    }
+    return testing::AssertionSuccess();
+}
+
+// A 24-bit uncompressed BMP's pixels, for finding the picture on the screen.
+screen::Image bmp_picture(const std::string& file) {
+    const std::string bmp = read_file(file);
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bmp.at(at + i));
+        return v;
+    };
+    screen::Image picture;
+    picture.width = static_cast<int>(u32(18));
+    picture.height = static_cast<int>(u32(22));
+    const std::size_t row = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::size_t at = u32(10) + (picture.height - 1 - y) * row + 3 * static_cast<std::size_t>(x);
+            picture.pixels.push_back({static_cast<std::uint8_t>(bmp.at(at + 2)),
+                                      static_cast<std::uint8_t>(bmp.at(at + 1)),
+                                      static_cast<std::uint8_t>(bmp.at(at))});
+        }
+    }
+    return picture;
+}
+
+// Whether `picture` is shown whole, pixel for pixel, somewhere in `image`.
+bool shows(const screen::Image& image, const screen::Image& picture) {
+    for (int top = 0; top + picture.height <= image.height; ++top) {
+        for (int left = 0; left + picture.width <= image.width; ++left) {
+            bool same = true;
+            for (int y = 0; y < picture.height && same; ++y) {
+                for (int x = 0; x < picture.width && same; ++x)
+                    same = image.at(left + x, top + y) == picture.at(x, y);
+            }
+            if (same) return true;
+        }
+    }
+    return false;
+}
+
 // The menu as it first shows: the five blue outlines of the selection box
 // around New game, one black pixel between each two, on both sides.
 bool shows_menu(const screen::Image& image) {
@@ -114,7 +176,7 @@ protected:
     void SetUp() override {
         if (*SKIP_REASON) GTEST_SKIP() << SKIP_REASON;
         const std::string missing = wine::missing_tools();
-        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing << " (Debian packages wine, xvfb)";
+        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing << " (Debian packages wine, xvfb, 7zip)";
         prefix_ = std::make_unique<wine::Prefix>(WINE_TEMPLATE);
     }
 
@@ -135,12 +197,15 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    // The game folder as installed is the staged one, plus the uninstaller.
+    // The game folder as installed is the staged one, plus the uninstaller,
+    // with a LEIA-ME.txt of its own.
     testing::AssertionResult holds_the_game() const {
         auto installed = files_under(at(kFolder));
         if (!installed.erase("Desinstalar.exe"))
             return testing::AssertionFailure() << "no uninstaller in " << kFolder;
-        const auto staged = files_under(GAME_DIR);
+        if (!installed.erase(kReadme)) return testing::AssertionFailure() << "no " << kReadme << " in " << kFolder;
+        auto staged = files_under(GAME_DIR);
+        staged.erase(kReadme);
         if (staged.empty()) return testing::AssertionFailure() << "nothing staged in " << GAME_DIR;
         for (const auto& [name, bytes] : staged) {
             const auto found = installed.find(name);
@@ -153,6 +218,26 @@ protected:
                 return testing::AssertionFailure() << name << " is installed but not staged";
         }
         return testing::AssertionSuccess();
+    }
+
+    // The installed game's LEIA-ME.txt tells how to start, update and
+    // uninstall it, not how to unpack the zip; UTF-8 with its mark and CR LF,
+    // as the zip's.
+    void expect_installed_readme() const {
+        const std::string readme = read_file(at(kFolder + "\\" + kReadme));
+        EXPECT_EQ(readme.substr(0, 3), "\xEF\xBB\xBF");
+        for (std::size_t i = readme.find('\n'); i != std::string::npos; i = readme.find('\n', i + 1)) {
+            ASSERT_TRUE(i > 0 && readme[i - 1] == '\r') << "a bare line feed at byte " << i;
+        }
+        for (const char* part :
+             {"Tiro ao Balão " CURRENT_VERSION " para Windows\r\n", "Abra Tiro ao Balão no menu Iniciar",
+              "\r\nAtualizar\r\n", "\r\nDesinstalar\r\n", "ou abra Desinstalar.exe nesta\r\npasta.",
+              "%APPDATA%\\TiroAoBalao\\docs\\Register_File.dat"}) {
+            EXPECT_NE(readme.find(part), std::string::npos) << "no \"" << part << "\" in\n" << readme;
+        }
+        for (const char* zipOnly : {".zip", "Descompacte", "instalar nada"}) {
+            EXPECT_EQ(readme.find(zipOnly), std::string::npos) << zipOnly;
+        }
     }
 
     std::string version_installed() const {
@@ -211,6 +296,9 @@ protected:
 TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgramsEntryInPlace) {
     ASSERT_TRUE(installs(CURRENT_SETUP));
     EXPECT_TRUE(holds_the_game());
+    expect_installed_readme();
+    EXPECT_TRUE(carries_the_pictures(CURRENT_SETUP, prefix_->root()));
+    EXPECT_TRUE(carries_the_pictures(at(kUninstaller), prefix_->root()));
     EXPECT_TRUE(carries_the_icon(CURRENT_SETUP));
     EXPECT_TRUE(carries_the_icon(at(kUninstaller)));
 
@@ -234,7 +322,7 @@ TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgra
     const std::map<std::string, std::string> expected{
         {"DisplayName", "Tiro ao Balão"},
         {"DisplayVersion", CURRENT_VERSION},
-        {"Publisher", "The Tiro ao Balão developers"},
+        {"Publisher", "Desenvolvedores do Tiro ao Balão"},
         {"DisplayIcon", kProgram + ",0"},
         {"InstallLocation", kFolder},
         {"UninstallString", "\"" + kUninstaller + "\""},
@@ -243,6 +331,47 @@ TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgra
         {"NoRepair", "dword:00000001"},
     };
     EXPECT_EQ(entry, expected);
+}
+
+// A player's install, page by page: the welcome page shows the game's tall
+// picture, the next pages its header picture, and the finish page, the tall
+// one again, offers to play at once, ticked: Concluir starts the game (through
+// the shell, as the Start-menu entry does) up to its menu.
+TEST_F(Installer, PagesShowTheGamesPicturesAndTheFinishPageStartsTheGame) {
+    const screen::Image welcome = bmp_picture(kWelcomePicture), header = bmp_picture(kHeaderPicture);
+    ASSERT_EQ(welcome.width, 164);
+    ASSERT_EQ(welcome.height, 314);
+    ASSERT_EQ(header.width, 150);
+    ASSERT_EQ(header.height, 57);
+    screen::Display display(prefix_->root());
+    prefix_->start({CURRENT_SETUP}, display.name(), "");
+    ASSERT_TRUE(display.waitForWindowOf("current-setup.exe", Millis(60000))) << "no window of the setup program";
+    const auto showing = [](const screen::Image& picture) {
+        return [&picture](const screen::Image& page) { return shows(page, picture); };
+    };
+    ASSERT_TRUE(display.waitForProgram(showing(welcome), Millis(30000))) << "the welcome page without its picture";
+
+    // Próximo, Eu Concordo, Instalar: each page waited for, since a key
+    // pressed while one page gives way to the next could be lost.
+    screen::Image before;
+    const auto another_page_with_header = [&](const screen::Image& page) {
+        return page.pixels != before.pixels && shows(page, header);
+    };
+    for (const char* page : {"the licence", "the folder"}) {
+        display.waitForProgram([&](const screen::Image& now) { return before = now, true; }, Millis(1000));
+        display.press(XK_Return);
+        ASSERT_TRUE(display.waitForProgram(another_page_with_header, Millis(30000)))
+            << page << " page without the header picture";
+        std::this_thread::sleep_for(Millis(500));  // drawn whole
+    }
+    display.press(XK_Return);
+    ASSERT_TRUE(display.waitForProgram(showing(welcome), Millis(120000)))
+        << "no finish page with the picture after the install";
+    EXPECT_TRUE(holds_the_game());
+
+    display.press(XK_Return);
+    EXPECT_TRUE(display.waitForWindow(Millis(60000))) << "no game window from the finish page";
+    EXPECT_TRUE(display.waitForScreen(shows_menu, Millis(30000))) << "no menu with the box at New game";
 }
 
 TEST_F(Installer, StartMenuEntryStartsTheGameWhoseTableIsThePlayersOwn) {

@@ -1,6 +1,7 @@
 // A private X server for a Windows program under Wine: its 800 x 600 game
-// window found among the top-level windows and its pixels read back. The
-// server is the end-to-end harness's, ended by its pid on destruction.
+// window, or another program's window (the setup program's), found among the
+// top-level windows, its pixels read back and keys sent to it. The server is
+// the end-to-end harness's, ended by its pid on destruction.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <X11/keysym.h>  // the XK_ key names only
 
 #include "harness.h"
 
@@ -34,15 +37,26 @@ public:
     // Polls the window's pixels until `holds`; false at the time limit.
     bool waitForScreen(const std::function<bool(const Image&)>& holds, Millis limit);
 
+    // Waits for a mapped top-level window of the program whose file name
+    // (lower case, as Wine names the window's class) is given, and gives it
+    // the keyboard focus.
+    bool waitForWindowOf(const std::string& program, Millis limit);
+    // Polls that window's pixels until `holds`; false at the time limit.
+    bool waitForProgram(const std::function<bool(const Image&)>& holds, Millis limit);
+    // A key pressed and released in that window.
+    void press(unsigned long keysym);
+
 private:
-    unsigned long findWindow();
+    unsigned long findWindow(const std::function<bool(unsigned long)>& wanted);
     void end_server();
-    Image capture();
+    Image capture(unsigned long window);
+    bool waitFor(unsigned long window, const std::function<bool(const Image&)>& holds, Millis limit);
 
     pid_t server_ = -1;
     std::string name_;
     _XDisplay* x_ = nullptr;
-    unsigned long window_ = 0;
+    unsigned long window_ = 0;   // the game's
+    unsigned long program_ = 0;  // waitForWindowOf's
 };
 
 }  // namespace screen

@@ -171,7 +171,7 @@ Outcome run(const std::vector<std::string>& argv, const std::map<std::string, st
 
 std::string missing_tools() {
     std::string missing;
-    for (const char* tool : {"wine", "wineboot", "wineserver", "Xvfb"}) {
+    for (const char* tool : {"wine", "wineboot", "wineserver", "Xvfb", "7zz"}) {
         if (!on_path(tool)) missing += std::string(missing.empty() ? "" : ", ") + tool;
     }
     return missing;
@@ -186,6 +186,18 @@ Prefix::Prefix(const std::string& templateDir) {
     const Outcome copy = run({"cp", "-a", templateDir, prefix_}, {}, "", log(), Millis(60000));
     if (!copy.finished || copy.code != 0)
         throw std::runtime_error("cannot copy the template prefix " + templateDir);
+    // Wine links the profile's Desktop, Documents and the like to the Unix
+    // home, which for the template was a throw-away folder: they become
+    // folders of the profile, as on Windows, where the shell starts no
+    // shortcut without a Desktop.
+    for (const auto& user : fs::directory_iterator(drive_c() + "/users")) {
+        for (const auto& entry : fs::directory_iterator(user.path())) {
+            if (entry.is_symlink() && !fs::exists(entry.path())) {
+                fs::remove(entry.path());
+                fs::create_directory(entry.path());
+            }
+        }
+    }
 }
 
 Prefix::~Prefix() {

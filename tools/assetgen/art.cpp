@@ -76,12 +76,16 @@ void paint_cloud(Canvas& canvas, float x, float y, float s) {
     fill(canvas, intersected(cloud, shifted(cloud, 0, -5 * s)), tone::CLOUD);
 }
 
-void paint_sky(Canvas& canvas) {
+void paint_sky_bands(Canvas& canvas) {
     constexpr int BANDS = 30;  // flat bands: a cartoon sky, and long runs for the RLE coding
     for (int band = 0; band < BANDS; ++band) {
         const int top = canvas.height * band / BANDS, bottom = canvas.height * (band + 1) / BANDS;
         fill_rows(canvas, top, bottom, mix(tone::SKY_TOP, tone::SKY_BOTTOM, band / float(BANDS - 1)));
     }
+}
+
+void paint_sky(Canvas& canvas) {
+    paint_sky_bands(canvas);
     // Sun, top right
     std::vector<Shape> rays;
     for (int i = 0; i < 12; ++i) {

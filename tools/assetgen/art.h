@@ -56,6 +56,9 @@ void paint_cloud(Canvas& canvas, float x, float y, float scale);
 // The flat-toned sky with sun and hills that every screen shares; clouds are
 // laid per screen.
 void paint_sky(Canvas& canvas);
+// Its bands alone, from the top of the canvas to the bottom, for a picture of
+// any size.
+void paint_sky_bands(Canvas& canvas);
 
 // Small white lettering outlined in navy, for hints on the sky.
 inline const TextStyle HINT_STYLE{24, tone::CLOUD, tone::NAVY, 3};

@@ -125,6 +125,27 @@ void put32(std::vector<std::uint8_t>& out, unsigned v) { put16(out, v & 0xFFFF),
 
 }  // namespace
 
+// The file header and the information header of an uncompressed picture
+// (`colours` palette entries follow them), for `pixelBytes` of pixel rows.
+std::vector<std::uint8_t> bmp_headers(int w, int h, int bits, unsigned compression, unsigned colours,
+                                      unsigned pixelBytes) {
+    const unsigned offset = 14 + 40 + colours * 4;
+    std::vector<std::uint8_t> file{'B', 'M'};
+    put32(file, offset + pixelBytes);
+    put32(file, 0);
+    put32(file, offset);
+    put32(file, 40);
+    put32(file, unsigned(w));
+    put32(file, unsigned(h));
+    put16(file, 1);
+    put16(file, unsigned(bits));
+    put32(file, compression);
+    put32(file, pixelBytes);
+    put32(file, 2835), put32(file, 2835);  // 72 dpi
+    put32(file, colours), put32(file, 0);
+    return file;
+}
+
 void write_bmp(const std::string& gameDir, const char* stored, const Canvas& canvas, Colour backdrop) {
     const int w = canvas.width, h = canvas.height;
     std::vector<Rgb> flat(std::size_t(w) * h);
@@ -163,23 +184,29 @@ void write_bmp(const std::string& gameDir, const char* stored, const Canvas& can
         pixels.push_back(0), pixels.push_back(y == 0 ? 1 : 0);  // end of line, or of the picture
     }
 
-    const unsigned offset = 14 + 40 + 256 * 4;
-    std::vector<std::uint8_t> file{'B', 'M'};
-    put32(file, offset + unsigned(pixels.size()));
-    put32(file, 0);
-    put32(file, offset);
-    put32(file, 40);
-    put32(file, unsigned(w));
-    put32(file, unsigned(h));
-    put16(file, 1);
-    put16(file, 8);
-    put32(file, 1);  // BI_RLE8
-    put32(file, unsigned(pixels.size()));
-    put32(file, 2835), put32(file, 2835);  // 72 dpi
-    put32(file, 256), put32(file, 0);
+    constexpr unsigned BI_RLE8 = 1;
+    std::vector<std::uint8_t> file = bmp_headers(w, h, 8, BI_RLE8, 256, unsigned(pixels.size()));
     for (const Rgb& c : palette)
         file.push_back(c[2]), file.push_back(c[1]), file.push_back(c[0]), file.push_back(0);
     file.insert(file.end(), pixels.begin(), pixels.end());
 
     write_game_file(gameDir, stored, file);
+}
+
+void write_true_colour_bmp(const std::string& path, const Canvas& canvas) {
+    const int w = canvas.width, h = canvas.height;
+    const int padding = (4 - (w * 3) % 4) % 4;  // rows end on a four-byte boundary
+    std::vector<std::uint8_t> pixels;
+    for (int y = h - 1; y >= 0; --y) {  // bottom-up, BGR
+        for (int x = 0; x < w; ++x) {
+            const Colour c = canvas.at(x, y).colour;
+            for (float channel : {c.b, c.g, c.r})
+                pixels.push_back(std::uint8_t(std::clamp(int(std::lround(channel)), 0, 255)));
+        }
+        pixels.insert(pixels.end(), std::size_t(padding), 0);
+    }
+    constexpr unsigned BI_RGB = 0;
+    std::vector<std::uint8_t> file = bmp_headers(w, h, 24, BI_RGB, 0, unsigned(pixels.size()));
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    write_file(path, file);
 }

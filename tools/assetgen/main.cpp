@@ -1,5 +1,6 @@
 // assetgen GAME_DIR ICON_DIR: writes every file the game reads into GAME_DIR,
-// and the desktop icons into ICON_DIR.
+// and into ICON_DIR the pictures that stand for it outside: the desktop
+// icons and the Windows setup program's pictures.
 #include <cstdio>
 #include <string>
 
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     write_tunes(gameDir);
     write_high_scores(gameDir);
     write_icons(argv[2]);
+    write_setup_pictures(argv[2]);
     return 0;
 }
