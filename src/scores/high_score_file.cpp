@@ -41,6 +41,9 @@ std::string table_text(const HighScoreTable& table, int place, const char newNam
     for (int i = 0; i < place; ++i) append_line(text, table.entry[i].name, table.entry[i].score);
     append_line(text, newName, score);
     for (int i = place; i < kTableRows - 1; ++i) append_line(text, table.entry[i].name, table.entry[i].score);
+    // A first name that starts with the mark's three letters ("ï»¿" in
+    // Latin-1) would be read past as the mark: a mark before it keeps it.
+    if (text.compare(0, 3, kByteOrderMark) == 0) text.insert(0, kByteOrderMark);
     return text;
 }
 

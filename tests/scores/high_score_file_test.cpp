@@ -131,6 +131,22 @@ TEST(WriteRecordesByteOrderMark, ATableSavedWithTheMarkTakesTheRecordAndIsWritte
               "FIG.......300\nGRAPE.....200\nKIWI......150\nLIME......100\n");
 }
 
+// "ï»¿" in Latin-1 is the byte-order mark's three bytes: a name that starts
+// with them, first in the file, is written after a mark of its own.
+TEST(WriteRecordesByteOrderMark, AFirstNameThatStartsWithTheMarksBytesReadsBackWhole) {
+    Scratch dir;
+    dir.write(kFile, fruit_with("", "\n"));
+    HighScoreTable table;
+    ASSERT_TRUE(Read_Recordes(table));
+    const SavedRecord saved = Write_Recordes(table, 0, "\xEF\xBB\xBFZ", 4, 1000);
+    EXPECT_TRUE(saved.kept);
+    EXPECT_EQ(dir.read(kFile).substr(0, 18), "\xEF\xBB\xBF\xEF\xBB\xBFZ......1000\n");
+    HighScoreTable back;
+    ASSERT_TRUE(Read_Recordes(back));
+    EXPECT_EQ(name_of(back.entry[0]), "\xEF\xBB\xBFZ......");
+    EXPECT_EQ(back.entry[0].score, 1000);
+}
+
 TEST(ReadRecordesMissing, NoFileIsAFailure) {
     Scratch dir;
     dir.remove(kFile);
