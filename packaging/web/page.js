@@ -31,6 +31,21 @@
     return;
   }
 
+  // Until the program draws, the canvas shows the game's own start picture:
+  // the menu's background as the game shows it, black where it is see-through.
+  const picture = new Image();
+  picture.onload = () => {
+    const context = canvas.getContext('2d', { alpha: false });
+    context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    const frame = context.getImageData(0, 0, canvas.width, canvas.height);
+    const pixels = new Uint32Array(frame.data.buffer);
+    for (let i = 0; i < pixels.length; i++) {
+      if (pixels[i] === 0xffff00ff) pixels[i] = 0xff000000;  // the mask colour, magenta
+    }
+    context.putImageData(frame, 0, 0);
+  };
+  picture.src = 'images/MENU2.bmp';
+
   // Every file of the game's folder, fetched while the program loads. One
   // the host does not have stays missing, as on the desktop: the game says so.
   const files = fetch('files.txt')

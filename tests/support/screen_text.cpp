@@ -18,14 +18,23 @@ bool same(BITMAP* picture, int x, int y, int colour) {
     return getr(c) == getr(colour) && getg(c) == getg(colour) && getb(c) == getb(colour);
 }
 
+// The printable characters of the font: ASCII, then Latin-1 (a name typed
+// with a Brazilian keyboard), whose codes are also the characters' bytes in
+// the game's file and name.
+constexpr int kAsciiEnd = 127;
+constexpr int kLatinStart = 161;
+constexpr int kLatinEnd = 256;
+
 unsigned long long glyph(int code) {
-    static const std::array<unsigned long long, 128> glyphs = [] {
-        std::array<unsigned long long, 128> ink{};
+    static const std::array<unsigned long long, kLatinEnd> glyphs = [] {
+        std::array<unsigned long long, kLatinEnd> ink{};
         BITMAP* pad = create_bitmap_ex(32, 8, 8);
         const int white = makecol32(255, 255, 255);
-        for (int c = 33; c < 127; ++c) {
+        for (int c = 33; c < kLatinEnd; ++c) {
+            if (c == kAsciiEnd) c = kLatinStart;
             clear_to_color(pad, makecol32(0, 0, 0));
-            const char text[2] = {static_cast<char>(c), 0};
+            char text[8] = {};
+            usetc(text + usetc(text, c), 0);
             textout_ex(pad, font, text, 0, 0, white, -1);
             ink[c] = cell([&](int x, int y) { return getpixel(pad, x, y) == white; }, 0, 0);
         }
@@ -42,7 +51,10 @@ std::string read_text(const Ink& ink, int x, int y, int pitch, int count) {
     for (int i = 0; i < count; ++i) {
         const unsigned long long shown = cell(ink, x + pitch * i, y);
         char match = shown == 0 ? ' ' : '?';
-        for (int c = 33; shown != 0 && c < 127; ++c) {
+        for (int c = 33; shown != 0 && c < kAsciiEnd; ++c) {
+            if (glyph(c) == shown) match = static_cast<char>(c);
+        }
+        for (int c = kLatinStart; match == '?' && c < kLatinEnd; ++c) {
             if (glyph(c) == shown) match = static_cast<char>(c);
         }
         text += match;

@@ -18,8 +18,9 @@ int makecol_of(expected::Colour colour);
 Ink ink_of(BITMAP* picture, expected::Colour colour);
 
 // The `count` characters printed at (x + pitch * i, y): each 8 x 8 cell is
-// matched against the font's printable characters. A cell with no ink reads
-// as ' ', one that matches no character as '?'. Needs the library started.
+// matched against the font's printable characters, ASCII first, then Latin-1
+// (read as its one byte, as the game stores it). A cell with no ink reads as
+// ' ', one that matches no character as '?'. Needs the library started.
 std::string read_text(const Ink& ink, int x, int y, int pitch, int count);
 // The same on a picture, for text printed in `colour` (a makecol value).
 std::string read_text(BITMAP* picture, int x, int y, int pitch, int count, int colour);

@@ -157,8 +157,15 @@ class Browser:
             return json.loads(response.read() or b'null')
 
     def page(self, url=None):
-        """A new tab, with the url loaded when one is given."""
-        page = Page(self, self.http('/json/new?about:blank', method='PUT'))
+        """A new tab in a window of its own, so that every tab is shown and
+        draws its animation frames; with the url loaded when one is given."""
+        browser = Session(self.http('/json/version')['webSocketDebuggerUrl'])
+        try:
+            target = browser.send('Target.createTarget', url='about:blank', newWindow=True)['targetId']
+        finally:
+            browser.close()
+        described = next(t for t in self.http('/json/list') if t['id'] == target)
+        page = Page(self, described)
         if url:
             page.navigate(url)
         return page

@@ -145,20 +145,6 @@ void PrintTo(const Profile& p, std::ostream* out) { *out << p.what; }
 
 class WindowsFirstStart : public WindowsGame, public testing::WithParamInterface<Profile> {};
 
-// The menu of the Linux build as a whole frame, not one being drawn: the box
-// on New game, and New game, Records and Exit in their places.
-e2e::Image linux_menu() {
-    e2e::GameDir dir;
-    e2e::Session linux(dir);
-    const ShownPicture newGame(dir, "images/imagem_menu_1.bmp"), records(dir, "images/imagem_menu_4.bmp"),
-        exit(dir, "images/imagem_menu_2.bmp");
-    if (!linux.waitForWindow()) return {};
-    return linux.waitForScreen([&](const e2e::Image& i) {
-        return box_entry(i) == expected::NEW_GAME && newGame.at(i, 310, 290) && records.at(i, 280, 380) &&
-               exit.at(i, 315, 470);
-    });
-}
-
 TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero) {
     if (GetParam().profile) {
         prefix.move_roaming_folder(GetParam().profile);
