@@ -63,3 +63,4 @@ add_custom_command(OUTPUT ${TIRO_ZIP}
           ${GAME_DIR}/LICENSE.txt ${CMAKE_SOURCE_DIR}/cmake/MakeZip.cmake
   COMMENT "Packing ${TIRO_ZIP}")
 add_custom_target(web_zip ALL DEPENDS ${TIRO_ZIP})
+add_dependencies(web_zip web_page)  # which alone makes the page's files

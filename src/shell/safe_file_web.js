@@ -13,7 +13,7 @@ mergeInto(LibraryManager.library, {
     turnWait: 10000,
     REFUSED: 0, FOUND: 1, ABSENT: 2, KEPT: 3,
     // The writes the holders of a turn are to make, by their exchange.
-    answers: new Map(),
+    answers: {},
 
     request: function (request) {
       return new Promise(function (resolve, reject) {
@@ -95,7 +95,7 @@ mergeInto(LibraryManager.library, {
     var options = { signal: AbortSignal.timeout(tiroStorage.turnWait) };
     navigator.locks.request(tiroStorage.lock, options, function () {
       return tiroStorage.get(name).then(function (value) {
-        var answer = new Promise(function (resolve) { tiroStorage.answers.set(exchange, resolve); });
+        var answer = new Promise(function (resolve) { tiroStorage.answers[exchange] = resolve; });
         tiroStorage.publish(exchange, tiroStorage.found(value), value);
         return answer.then(function (bytes) {
           return bytes && tiroStorage.put(name, bytes);
@@ -117,8 +117,8 @@ mergeInto(LibraryManager.library, {
   tiro_storage_write__sig: 'viiii',
   tiro_storage_write__deps: ['$tiroStorage'],
   tiro_storage_write: function (exchange, bytes, size, write) {
-    var answer = tiroStorage.answers.get(exchange);
-    tiroStorage.answers.delete(exchange);
+    var answer = tiroStorage.answers[exchange];
+    delete tiroStorage.answers[exchange];
     // A copy out of the shared memory, which IndexedDB cannot store.
     answer(write ? HEAPU8.slice(bytes, bytes + size) : null);
   },

@@ -23,3 +23,7 @@ LOW_TABLE = (b'MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA
 
 # Where the page keeps the player's table: IndexedDB database, store, key.
 DATABASE, STORE, TABLE_KEY = 'tiro-ao-balao', 'files', 'docs/Register_File.dat'
+
+# The fresh table the page comes with.
+FRESH_TABLE = (b'MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n'
+               b'LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\nZECA......10\n')

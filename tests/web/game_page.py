@@ -17,6 +17,7 @@ import sys
 import tempfile
 import time
 import zipfile
+import zlib
 
 sys.path.insert(0, os.environ.get('TOOLS', ''))
 import web_server  # noqa: E402
@@ -139,13 +140,10 @@ class Game:
         self.page.click(left + width / 2, top + height / 2)
 
     def frame(self):
-        """The canvas's pixels, RGBA, as the page drew them last."""
-        data = self.page.evaluate(
-            '(() => { const c = document.querySelector("canvas");'
-            ' const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data; let s = "";'
-            ' for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));'
-            ' return btoa(s); })()')
-        return base64.b64decode(data)
+        """The canvas's pixels, RGBA, as the page drew them last. Deflated for
+        the way: the protocol's client is slow with megabytes."""
+        data = self.page.evaluate(_FRAME, awaited=True)
+        return zlib.decompress(base64.b64decode(data))
 
     def read(self, request, frame=None):
         return self.reader.ask(request, self.frame() if frame is None else frame)
@@ -199,6 +197,20 @@ class Game:
         finally:
             self.key_up(name)
 
+    def step(self, name, holds, what, timeout=10):
+        """Short presses, each shorter than a pass of the game's 50 ms loops, so
+        that each acts once at most, until the screen answers."""
+        end = time.monotonic() + timeout
+        while True:
+            self.key_down(name)
+            time.sleep(0.02)
+            self.key_up(name)
+            time.sleep(0.06)
+            if holds():
+                return
+            if time.monotonic() > end:
+                raise AssertionError(f'pressed {name} for {timeout} s, waiting for {what}')
+
     def tap(self, name):
         self.key_down(name)
         time.sleep(0.15)  # across at least two of the game's 50 ms polls
@@ -217,6 +229,64 @@ class Game:
     def button(self, down, x, y):
         self.page.mouse('mousePressed' if down else 'mouseReleased', *self.at(x, y), 'left', 1 if down else 0)
 
+    # ---- whole screens
+    def await_menu(self):
+        self.await_screen('the menu with the box on New game', lambda: self.box() == expected.NEW_GAME, 30)
+
+    def start_unplayed_game(self):
+        """From the menu, a game that nobody plays, lost some 20 s later."""
+        self.move_mouse(780, 580)  # the crosshair far from where balloons rise
+        self.press_until('Enter', self.in_play, 'a game after Enter on New game')
+
+    def shoot_until(self, score, timeout=60):
+        """Shoots the balloons until the score is `score`, then parks the crosshair."""
+        end = time.monotonic() + timeout
+        pointer = (780, 580)
+        while True:
+            frame = self.frame()
+            shown = self.hud(frame)[0]
+            if shown >= score:
+                break
+            if time.monotonic() > end:
+                raise AssertionError(f'{shown} points after {timeout} s of shooting, not {score}')
+            target = self.read(f'balloon FRAME {pointer[0]} {pointer[1]}', frame)
+            if target == 'none' or shown < 0:
+                time.sleep(0.03)
+                continue
+            x, y = (int(n) for n in target.split())
+            # The hit rectangle reaches 40 px left and 30 px above the sprite's
+            # corner; aiming high leaves room for the rise before the next frame.
+            pointer = (max(0, x - 5), max(0, y - 20))
+            self.move_mouse(*pointer)
+            self.button(True, *pointer)
+            try:
+                self.await_screen('a hit', lambda: self.hud()[0] > shown, 0.6)
+            except AssertionError:
+                pass
+            finally:
+                self.button(False, *pointer)
+            pointer = (780, 580)
+            self.move_mouse(*pointer)
+
+    def await_points_screen(self):
+        self.await_screen('the points screen after the lost game', lambda: self.read('points FRAME') == '1',
+                          LOSING, pause=0.2)
+
+    def go_to_name_entry(self):
+        self.await_points_screen()
+        self.tap('Enter')
+        self.await_screen('the name entry', lambda: self.shows('images/WriteName.bmp', 0, 0, 320, 345))
+
+    def type_name(self, name):
+        """Each character, then the echo showing it, as a person types."""
+        for i, character in enumerate(name):
+            self.type_character(character)
+            self.await_screen(f'the echo of {name[:i + 1]!r}',
+                              lambda: self.read('echo FRAME').rstrip() == name[:i + 1])
+
+    def await_table(self):
+        self.await_screen('the table with its prompt', lambda: self.read('table FRAME') == '1', TABLE, pause=0.2)
+
     # ---- the player's table in the site's IndexedDB
     def stored_table(self):
         """The bytes the browser keeps, or None."""
@@ -227,6 +297,17 @@ class Game:
     def store_table(self, table):
         self.page.evaluate(_idb(f'put({json.dumps(expected.TABLE_KEY)}, new Uint8Array({list(table)}))'),
                            awaited=True)
+
+
+_FRAME = '''(async () => {
+  const canvas = document.querySelector("canvas");
+  const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const packed = new Uint8Array(await new Response(
+    new Blob([pixels]).stream().pipeThrough(new CompressionStream("deflate"))).arrayBuffer());
+  let text = "";
+  for (let i = 0; i < packed.length; i += 0x8000) text += String.fromCharCode.apply(null, packed.subarray(i, i + 0x8000));
+  return btoa(text);
+})()'''
 
 
 def _code_of(character):
