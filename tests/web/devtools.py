@@ -49,6 +49,28 @@ class Session:
             if 'method' in message:
                 self.events.append(message)
 
+    def wait_event(self, method, timeout=30):
+        """The next event of that kind, among those since the last call."""
+        end = time.monotonic() + timeout
+        while True:
+            for i, event in enumerate(self.events):
+                if event['method'] == method:
+                    del self.events[:i + 1]
+                    return event['params']
+            self.events.clear()
+            left = end - time.monotonic()
+            if left <= 0:
+                raise TimeoutError(f'waited {timeout} s for the event {method}')
+            self.socket.settimeout(left)
+            try:
+                message = json.loads(self.socket.recv())
+            except websocket.WebSocketTimeoutException:
+                continue
+            finally:
+                self.socket.settimeout(60)
+            if 'method' in message:
+                self.events.append(message)
+
     def close(self):
         self.socket.close()
 
@@ -64,9 +86,10 @@ class Page(Session):
         self.send('Runtime.enable')
 
     def navigate(self, url):
+        """Loads the url, up to the page's load event."""
+        self.events.clear()
         self.send('Page.navigate', url=url)
-        self.wait_for('document.readyState === "complete" && location.href === ' + json.dumps(url),
-                      'the page loaded', timeout=30)
+        self.wait_event('Page.loadEventFired')
 
     def evaluate(self, expression, awaited=False):
         result = self.send('Runtime.evaluate', expression=expression, returnByValue=True,
