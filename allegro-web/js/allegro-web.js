@@ -9,12 +9,23 @@
 //   audioContext    an AudioContext the player's gesture started (none: silence)
 mergeInto(LibraryManager.library, {
   $allegroWeb: {
-    // What each started part stops with.
+    // What each started part (aintweb.h's WEB_PART) stops with.
     stops: {},
-    stop: function (part) {
-      if (allegroWeb.stops[part]) allegroWeb.stops[part]();
-      delete allegroWeb.stops[part];
+    // Adds the listeners, [target, type, handler] each, until the part stops.
+    listen: function (part, listeners) {
+      listeners.forEach(function (l) { l[0].addEventListener(l[1], l[2]); });
+      allegroWeb.stops[part] = function () {
+        listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
+      };
     },
+  },
+
+  allegro_web_stop__proxy: 'sync',
+  allegro_web_stop__sig: 'vi',
+  allegro_web_stop__deps: ['$allegroWeb'],
+  allegro_web_stop: function (part) {
+    if (allegroWeb.stops[part]) allegroWeb.stops[part]();
+    delete allegroWeb.stops[part];
   },
 
   allegro_web_show_message__proxy: 'async',
@@ -53,13 +64,8 @@ mergeInto(LibraryManager.library, {
       request = requestAnimationFrame(frame);
     }
     request = requestAnimationFrame(frame);
-    allegroWeb.stops.present = function () { cancelAnimationFrame(request); };
+    allegroWeb.stops[0 /* WEB_PRESENT */] = function () { cancelAnimationFrame(request); };
   },
-
-  allegro_web_present_stop__proxy: 'sync',
-  allegro_web_present_stop__sig: 'v',
-  allegro_web_present_stop__deps: ['$allegroWeb'],
-  allegro_web_present_stop: function () { allegroWeb.stop('present'); },
 
   // The keys by their place (KeyboardEvent.code); the character as the X11
   // driver gets it: -1 for a dead key (the letter after it brings the
@@ -95,20 +101,8 @@ mergeInto(LibraryManager.library, {
       if (scancode !== undefined) _web_key_up(scancode);
     }
     function lost() { _web_keys_released(); }
-    window.addEventListener('keydown', down);
-    window.addEventListener('keyup', up);
-    window.addEventListener('blur', lost);
-    allegroWeb.stops.keyboard = function () {
-      window.removeEventListener('keydown', down);
-      window.removeEventListener('keyup', up);
-      window.removeEventListener('blur', lost);
-    };
+    allegroWeb.listen(1 /* WEB_KEYBOARD */, [[window, 'keydown', down], [window, 'keyup', up], [window, 'blur', lost]]);
   },
-
-  allegro_web_keyboard_stop__proxy: 'sync',
-  allegro_web_keyboard_stop__sig: 'v',
-  allegro_web_keyboard_stop__deps: ['$allegroWeb'],
-  allegro_web_keyboard_stop: function () { allegroWeb.stop('keyboard'); },
 
   // Over the canvas, in the screen's pixels whatever size it is shown at. A
   // button let go outside the canvas is let go too.
@@ -143,24 +137,9 @@ mergeInto(LibraryManager.library, {
       _web_mouse(x, y, buttons);
     }
     function menu(e) { e.preventDefault(); }
-    canvas.addEventListener('mousemove', moved);
-    canvas.addEventListener('mousedown', pressed);
-    canvas.addEventListener('contextmenu', menu);
-    window.addEventListener('mouseup', released);
-    window.addEventListener('blur', lost);
-    allegroWeb.stops.mouse = function () {
-      canvas.removeEventListener('mousemove', moved);
-      canvas.removeEventListener('mousedown', pressed);
-      canvas.removeEventListener('contextmenu', menu);
-      window.removeEventListener('mouseup', released);
-      window.removeEventListener('blur', lost);
-    };
+    allegroWeb.listen(2 /* WEB_MOUSE */, [[canvas, 'mousemove', moved], [canvas, 'mousedown', pressed], [canvas, 'contextmenu', menu],
+                          [window, 'mouseup', released], [window, 'blur', lost]]);
   },
-
-  allegro_web_mouse_stop__proxy: 'sync',
-  allegro_web_mouse_stop__sig: 'v',
-  allegro_web_mouse_stop__deps: ['$allegroWeb'],
-  allegro_web_mouse_stop: function () { allegroWeb.stop('mouse'); },
 
   allegro_web_audio_rate__proxy: 'sync',
   allegro_web_audio_rate__sig: 'i',
@@ -181,16 +160,11 @@ mergeInto(LibraryManager.library, {
       player.connect(context.destination);
       return player;
     });
-    allegroWeb.stops.audio = function () {
+    allegroWeb.stops[3 /* WEB_AUDIO */] = function () {
       node.then(function (player) {
         player.disconnect();
         player.port.postMessage(null);
       });
     };
   },
-
-  allegro_web_audio_stop__proxy: 'sync',
-  allegro_web_audio_stop__sig: 'v',
-  allegro_web_audio_stop__deps: ['$allegroWeb'],
-  allegro_web_audio_stop: function () { allegroWeb.stop('audio'); },
 });

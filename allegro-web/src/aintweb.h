@@ -27,16 +27,15 @@ void _web_sleep_ms(unsigned int ms);
 /* Waits until *flag is no longer 0: the main thread sets it and wakes us. */
 void _web_wait_for(volatile int *flag);
 
-/* allegro-web.js: each runs on the page's main thread. */
+/* allegro-web.js: each runs on the page's main thread. A part started is
+ * stopped by allegro_web_stop. */
+typedef enum WEB_PART { WEB_PRESENT, WEB_KEYBOARD, WEB_MOUSE, WEB_AUDIO } WEB_PART;
+void allegro_web_stop(WEB_PART part);
 void allegro_web_show_message(const char *text, volatile int *answered);
 void allegro_web_present_start(const void *pixels, int width, int height);
-void allegro_web_present_stop(void);
 void allegro_web_keyboard_start(void);
-void allegro_web_keyboard_stop(void);
 void allegro_web_mouse_start(void);
-void allegro_web_mouse_stop(void);
 int allegro_web_audio_rate(void);
 void allegro_web_audio_start(void *ring, int frames, volatile int *positions);
-void allegro_web_audio_stop(void);
 
 #endif

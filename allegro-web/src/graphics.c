@@ -133,7 +133,7 @@ static BITMAP *web_gfx_init(int w, int h, int v_w, int v_h, int color_depth)
 static void web_gfx_exit(BITMAP *bmp)
 {
    (void)bmp;
-   allegro_web_present_stop();
+   allegro_web_stop(WEB_PRESENT);
    pthread_mutex_lock(&frame_lock);
    _AL_FREE(pixels);
    pixels = NULL;

@@ -100,7 +100,7 @@ static int web_keyboard_init(void)
 
 static void web_keyboard_exit(void)
 {
-   allegro_web_keyboard_stop();
+   allegro_web_stop(WEB_KEYBOARD);
 }
 
 KEYBOARD_DRIVER keyboard_web = {

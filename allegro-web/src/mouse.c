@@ -33,7 +33,7 @@ static int web_mouse_init(void)
 
 static void web_mouse_exit(void)
 {
-   allegro_web_mouse_stop();
+   allegro_web_stop(WEB_MOUSE);
 }
 
 /* The page's pointer cannot be moved: the position only stands until it moves. */

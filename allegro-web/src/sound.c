@@ -83,7 +83,7 @@ static void web_digi_exit(int input)
 {
    if (input)
       return;
-   allegro_web_audio_stop();
+   allegro_web_stop(WEB_AUDIO);
    __atomic_store_n(&mixing, FALSE, __ATOMIC_SEQ_CST);
    pthread_join(mixer, NULL);
    _mixer_exit();

@@ -64,3 +64,6 @@ add_custom_command(OUTPUT ${TIRO_ZIP}
   COMMENT "Packing ${TIRO_ZIP}")
 add_custom_target(web_zip ALL DEPENDS ${TIRO_ZIP})
 add_dependencies(web_zip web_page)  # which alone makes the page's files
+
+# The web benchmark's programs, built when bench/web/web_bench.py asks.
+add_subdirectory(${CMAKE_SOURCE_DIR}/bench/web ${CMAKE_BINARY_DIR}/bench)

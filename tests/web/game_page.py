@@ -93,6 +93,15 @@ class Reader:
         shutil.rmtree(self.scratch, ignore_errors=True)
 
 
+def linux_instruments():
+    """The instrument files the Linux build loads for its three tunes."""
+    reader = Reader(os.environ['LINUX_GAME_DIR'])
+    try:
+        return set(reader.ask('linux_instruments').split())
+    finally:
+        reader.close()
+
+
 def linux_menu():
     """The menu as the Linux build composes it, as raw RGBA."""
     reader = Reader(os.environ['LINUX_GAME_DIR'])
@@ -189,7 +198,7 @@ class Game:
         key, code, _, key_code = KEYS[name]
         self.page.key_up(key, code, key_code)
 
-    def press_until(self, name, holds, what, timeout=10):
+    def hold_until(self, name, holds, what, timeout=10):
         """Holds the key until the screen answers, then lets it go."""
         self.key_down(name)
         try:
@@ -197,7 +206,7 @@ class Game:
         finally:
             self.key_up(name)
 
-    def step(self, name, holds, what, timeout=10):
+    def press_until(self, name, holds, what, timeout=10):
         """Short presses, each shorter than a pass of the game's 50 ms loops, so
         that each acts once at most, until the screen answers."""
         end = time.monotonic() + timeout
@@ -236,7 +245,7 @@ class Game:
     def start_unplayed_game(self):
         """From the menu, a game that nobody plays, lost some 20 s later."""
         self.move_mouse(780, 580)  # the crosshair far from where balloons rise
-        self.press_until('Enter', self.in_play, 'a game after Enter on New game')
+        self.hold_until('Enter', self.in_play, 'a game after Enter on New game')
 
     def shoot_until(self, score, timeout=60):
         """Shoots the balloons until the score is `score`, then parks the crosshair."""

@@ -12,6 +12,9 @@
 //   echo FRAME                    the name typed so far
 //   picture FRAME FILE X Y [TOP BOTTOM]   1 when the game folder's picture is shown at X Y
 //   linux_menu OUT                the Linux build's menu, as OUT's raw frame
+//   linux_instruments             the instrument files the Linux build loads for
+//                                 its three tunes ("Tone_000/...pat ..."), once
+//                                 it has played them all
 // A FRAME is a file of 800 x 600 RGBA pixels, row by row from the top.
 #include <fstream>
 #include <iostream>
@@ -22,6 +25,7 @@
 #include <string>
 
 #include "field_reader.h"
+#include "recording.h"
 #include "records_screens.h"
 #include "shown_picture.h"
 #include "window.h"
@@ -41,6 +45,35 @@ e2e::Image read_frame(const std::string& file) {
                            static_cast<std::uint8_t>(bytes[4 * i + 2])};
     }
     return image;
+}
+
+// The Linux game through its three tunes: the menu's, the records' and, in a
+// game, the play tune, with a sound output to play them on (the synthesiser
+// loads its instruments only then). The screens' long waits are cut short.
+std::string linux_instruments() {
+    e2e::GameDir dir;
+    const music::Recording output;
+    e2e::Options options = records::short_waits();
+    options.env = output.env();
+    e2e::Session linux(dir, options);
+    const auto box = [&](int entry) { return [&linux, entry] { return box_entry(linux.capture()) == entry; }; };
+    if (!records::menu_shown(linux) || !linux.pressUntil(XK_Down, box(expected::RECORDS))) {
+        return "the Linux game showed no menu";
+    }
+    linux.tap(XK_Return);
+    if (!linux.awaitScreen("the records", records::table_shown, e2e::Millis(20000))) return "no records screen";
+    linux.tap(XK_Return);
+    if (!linux.pressUntil(XK_Up, box(expected::NEW_GAME), e2e::Millis(5000)) || !records::start_unplayed_game(linux)) {
+        return "the Linux game played no game";
+    }
+    std::string files;
+    for (const std::string& file : linux.openedFiles()) {
+        if (file.size() < 4 || file.compare(file.size() - 4, 4, ".pat") != 0) continue;
+        // The folder and the file: Tone_000/001_Acoustic_Brite_Piano.pat
+        const std::string named = file.substr(file.rfind('/', file.rfind('/') - 1) + 1);
+        if (files.find(named) == std::string::npos) files += named + ' ';
+    }
+    return files;
 }
 
 void write_frame(const e2e::Image& image, const std::string& file) {
@@ -66,6 +99,10 @@ int main(int argc, char** argv) {
         std::istringstream request(line);
         std::string command, file;
         request >> command >> file;
+        if (command == "linux_instruments") {
+            std::cout << linux_instruments() << std::endl;
+            continue;
+        }
         if (command == "linux_menu") {
             write_frame(linux_menu(), file);
             std::cout << "done" << std::endl;

@@ -51,8 +51,8 @@ class WholeGame(unittest.TestCase):
             with Game(browser, site) as game:
                 game.start()
                 game.await_menu()
-                game.step('Down', lambda: game.box() == expected.RECORDS, 'the box on Records')
-                game.press_until('Enter', lambda: game.row(1, 'grey').startswith('M'), 'the records screen')
+                game.press_until('Down', lambda: game.box() == expected.RECORDS, 'the box on Records')
+                game.hold_until('Enter', lambda: game.row(1, 'grey').startswith('M'), 'the records screen')
                 self.assertAnswers(game, 'the records screen')
                 game.await_table()
                 self.assertEqual(game.row(10, 'grey'), 'Conceição.|............20  ')

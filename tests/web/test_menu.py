@@ -52,12 +52,12 @@ class Menu(unittest.TestCase):
 
             # Held, the arrows move the box an entry a pass, to where it stops;
             # they never scroll the page.
-            game.press_until('Down', lambda: game.box() == expected.EXIT, 'the box down on Exit')
-            game.press_until('Up', lambda: game.box() == expected.NEW_GAME, 'the box back up on New game')
+            game.hold_until('Down', lambda: game.box() == expected.EXIT, 'the box down on Exit')
+            game.hold_until('Up', lambda: game.box() == expected.NEW_GAME, 'the box back up on New game')
             self.assertEqual(game.box(), expected.NEW_GAME)
             self.assertEqual(page.evaluate('[scrollX, scrollY]'), [0, 0])
             game.move_mouse(780, 580)
-            game.press_until('Enter', game.in_play, 'a game after Enter on New game')
+            game.hold_until('Enter', game.in_play, 'a game after Enter on New game')
             self.assertEqual(game.hud(), (0, 5))
             self.assertLess(game.answers_in_time(), ANSWER, 'the game')
 

@@ -5,6 +5,8 @@ import re
 import unittest
 import zipfile
 
+from game_page import linux_instruments
+
 FOLDER = 'TiroAoBalao-1.0.0-web/'
 
 
@@ -45,6 +47,8 @@ class Zip(unittest.TestCase):
                    if name.startswith(FOLDER + 'patches/') and name.endswith('.pat')}
         self.assertTrue(named)
         self.assertEqual(named, shipped)
+        # Exactly those the Linux build loads for its tunes: they sound the same.
+        self.assertEqual(shipped, linux_instruments())
         self.assertIn(b'GNU General Public License', self.read('patches/COPYRIGHT.txt'))
         self.assertIn(b'special exception', self.read('patches/COPYRIGHT.txt'))
         self.assertIn(b'GNU GENERAL PUBLIC LICENSE', self.read('patches/GPL-2.txt'))
