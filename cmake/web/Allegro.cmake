@@ -2,7 +2,7 @@
 # same tarball of Debian's source archive as the Windows build
 # (cmake/fetch-allegro.sh), its core unchanged, built with emscripten and the
 # web platform of allegro-web/. Fetched and built once in the build folder
-# (allegro/); rebuilt when allegro-web/ changes.
+# (allegro/); its build, asked every time, rebuilds what allegro-web/ changed.
 # Gives the target tiro_allegro: the library with everything a program
 # linked against it needs.
 include(ExternalProject)
@@ -23,7 +23,6 @@ ExternalProject_Add(allegro_source
   LOG_DOWNLOAD ON LOG_OUTPUT_ON_FAILURE ON)
 
 set(ALLEGRO_INSTALL ${ALLEGRO_DIR}/install)
-file(GLOB_RECURSE allegro_web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/allegro-web/*)
 ExternalProject_Add(allegro_web
   DEPENDS allegro_source
   SOURCE_DIR ${CMAKE_SOURCE_DIR}/allegro-web

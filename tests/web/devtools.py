@@ -149,7 +149,8 @@ class Browser:
             shutil.rmtree(self.profile, ignore_errors=True)
 
     def start(self):
-        # A window larger than the page needs: events outside the viewport are lost.
+        # A window larger than the page needs: events outside the viewport are
+        # lost. As root, Chromium's sandbox cannot start.
         self.process = subprocess.Popen(
             [CHROMIUM, '--headless=new', '--remote-debugging-port=0', f'--user-data-dir={self.profile}',
              '--window-size=1280,1024', '--no-first-run', '--no-default-browser-check', '--no-sandbox',

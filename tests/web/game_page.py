@@ -33,15 +33,12 @@ ANSWER = 0.050     # the page answers the DevTools protocol within 50 ms, on eve
 # Keys as a Brazilian (ABNT2) keyboard sends them: (key, code, text, Windows key code).
 KEYS = {
     'Enter': ('Enter', 'Enter', '\r', 13),
-    'Escape': ('Escape', 'Escape', '', 27),
-    'Backspace': ('Backspace', 'Backspace', '', 8),
     'Up': ('ArrowUp', 'ArrowUp', '', 38),
     'Down': ('ArrowDown', 'ArrowDown', '', 40),
 }
 # The keys that type each character: a dead key first for a composed one.
 ABNT2 = {'ç': [('ç', 'Semicolon', 'ç', 186)],
-         'ã': [('Dead', 'Quote', '', 222), ('ã', 'KeyA', 'ã', 65)],
-         'é': [('Dead', 'BracketLeft', '', 219), ('é', 'KeyE', 'é', 69)]}
+         'ã': [('Dead', 'Quote', '', 222), ('ã', 'KeyA', 'ã', 65)]}
 
 
 class Site:
@@ -90,6 +87,7 @@ class Reader:
     def close(self):
         self.process.stdin.close()
         self.process.wait(30)
+        self.process.stdout.close()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
 
