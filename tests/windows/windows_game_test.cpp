@@ -120,7 +120,8 @@ protected:
 
     // From the menu with the box on New game: Exit, and the program ends with 0.
     void exit_from_menu() {
-        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_entry(game->capture()) == expected::EXIT; }))
+        ASSERT_TRUE(game->pressUntil(
+            XK_Down, [&] { return box_entry(game->capture()) == expected::EXIT; }, Millis(10000)))
             << "the box did not move to Exit";
         game->tap(XK_Return);
         const e2e::ExitStatus status = game->waitForExit(Millis(20000));
