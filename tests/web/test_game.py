@@ -1,7 +1,8 @@
 """A whole game in the page: balloons shot, the five lives lost, the points
 screen, a name with ç and ã typed through the page's keyboard events, the
 table with the new row, kept in the browser: a reload of the page shows it
-on the records screen. On every screen, the page answers within 50 ms."""
+on the records screen. On every screen, the page answers within 50 ms. Exit
+ends the program, and the page offers to play again."""
 import unittest
 
 import devtools
@@ -57,6 +58,17 @@ class WholeGame(unittest.TestCase):
                 game.await_table()
                 self.assertEqual(game.row(10, 'grey'), 'Conceição.|............20  ')
                 self.assertEqual(game.row(1, 'grey'), 'MARIA.....|............300 ')
+
+                # Exit ends the program; the page offers to play again, from the start picture.
+                game.tap('Enter')
+                game.press_until('Down', lambda: game.box() == expected.EXIT, 'the box on Exit')
+                game.tap('Enter')
+                page = game.page
+                page.wait_for('!document.getElementById("ended").hidden', 'the page saying the game has ended')
+                page.events.clear()
+                page.evaluate('document.getElementById("again").click()')
+                page.wait_event('Page.loadEventFired')
+                self.assertFalse(page.evaluate('document.getElementById("start").hidden'))
 
 
 if __name__ == '__main__':
