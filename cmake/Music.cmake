@@ -22,3 +22,15 @@ set(PATCH_DIR ${CMAKE_BINARY_DIR}/patches)
 make_patch_folder(${PATCH_DIR})
 set(TIRO_PATCHES ${PATCH_DIR})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/allegro.cfg.in ${GAME_DIR}/allegro.cfg @ONLY)
+
+# The web page's instruments (cmake/web/Web.cmake): of the patch folder, only
+# those the tunes use, with an index of them alone (tools/instruments).
+set(WEB_INSTRUMENTS_DIR ${CMAKE_BINARY_DIR}/web-instruments)
+add_custom_command(OUTPUT ${WEB_INSTRUMENTS_DIR}.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${WEB_INSTRUMENTS_DIR}
+  COMMAND instruments ${PATCH_DIR}/default.cfg ${WEB_INSTRUMENTS_DIR} ${GAME_DIR}/sounds
+  COMMAND ${CMAKE_COMMAND} -E touch ${WEB_INSTRUMENTS_DIR}.stamp
+  DEPENDS instruments assets ${CMAKE_BINARY_DIR}/assets.stamp
+  COMMENT "Picking the instruments the tunes use")
+add_custom_target(web_instruments DEPENDS ${WEB_INSTRUMENTS_DIR}.stamp)
+add_dependencies(web_instruments assets)

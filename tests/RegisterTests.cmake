@@ -31,3 +31,12 @@ function(register_tests target)
   endif()
   gtest_discover_tests(${target} ${directory} PROPERTIES ${properties} DISCOVERY_TIMEOUT 30)
 endfunction()
+
+# register_skipped(NAME LABEL REASON)
+# A test that stands for tests that cannot run here: CTest reports it as
+# skipped, with the reason, and so does the configuration.
+function(register_skipped name label reason)
+  message(STATUS "${name} skipped: ${reason}")
+  add_test(NAME ${name} COMMAND sh -c "echo 'Skipped: ${reason}'; exit 77")
+  set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77 TIMEOUT 10)
+endfunction()

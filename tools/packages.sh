@@ -17,6 +17,12 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64
 # Its tests (./test): the program under Wine, and 7-Zip, which reads what the
 # setup program carries.
 WINDOWS_TEST_PACKAGES=(wine wine64 7zip)
+# The web page (./package-web): Debian's emscripten, whose ports (fetched
+# from elsewhere) the build never uses, and Python for --serve.
+WEB_PACKAGES=(emscripten python3)
+# Its tests (./test): the page in Debian's headless Chromium, driven through
+# the DevTools protocol.
+WEB_TEST_PACKAGES=(chromium python3-websocket)
 
 # The packages of those named that are not installed, in $missing.
 find_missing() {

@@ -23,7 +23,7 @@ set(ALLEGRO_DIR ${CMAKE_BINARY_DIR}/allegro)
 ExternalProject_Add(allegro_windows
   PREFIX ${ALLEGRO_DIR}
   INSTALL_DIR ${ALLEGRO_DIR}/install
-  DOWNLOAD_COMMAND ${CMAKE_CURRENT_LIST_DIR}/fetch-allegro.sh ${ALLEGRO_VERSION} <DOWNLOAD_DIR>
+  DOWNLOAD_COMMAND ${CMAKE_SOURCE_DIR}/cmake/fetch-allegro.sh ${ALLEGRO_VERSION} <DOWNLOAD_DIR>
   PATCH_COMMAND ${TAR} -xzf <DOWNLOAD_DIR>/${ALLEGRO_TARBALL} -C <SOURCE_DIR> --strip-components=1
         ${patch_commands}
   CMAKE_ARGS -Wno-dev -DCMAKE_WARN_DEPRECATED=OFF

@@ -4,8 +4,6 @@
 #   GAME_DIR                 the ready-to-play folder: tiro-ao-balao.exe beside
 #                            images\, sounds\ and docs\, the licence and LEIA-ME.txt
 #   dist/TiroAoBalao-<version>-win64.zip   that folder as TiroAoBalao-<version>\
-include(ExternalProject)
-
 set(TIRO_PRODUCT "Tiro ao Balão")
 include(${CMAKE_SOURCE_DIR}/cmake/Authors.cmake)
 tiro_authors(TIRO_COPYRIGHT TIRO_AUTHORS ${CMAKE_SOURCE_DIR}/LICENSE)
@@ -34,30 +32,12 @@ endif()
 # The player's folder (shell/platform_windows.cpp).
 target_link_libraries(tiro_core PUBLIC shell32 ole32 uuid)
 
-# The pictures, sounds, tunes, fresh table and icon, made by the native asset
-# generator in a native build of this same tree (native/): byte for byte the
-# files of the Linux build. Asked every build; it only redraws what changed.
-set(NATIVE_DIR ${CMAKE_BINARY_DIR}/native)
-include(ProcessorCount)
-ProcessorCount(jobs)
-set(TIRO_ICON ${NATIVE_DIR}/icons/tiro-ao-balao.ico)
-set(TIRO_SETUP_PICTURES ${NATIVE_DIR}/icons/setup-welcome.bmp ${NATIVE_DIR}/icons/setup-header.bmp)
-ExternalProject_Add(native_assets
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}
-  BINARY_DIR ${NATIVE_DIR}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target assets --parallel ${jobs}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${NATIVE_DIR}/assets.stamp ${TIRO_ICON} ${TIRO_SETUP_PICTURES})
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/assets.stamp
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/images ${GAME_DIR}/images
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/sounds ${GAME_DIR}/sounds
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${NATIVE_DIR}/game/docs ${GAME_DIR}/docs
-  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/assets.stamp
-  DEPENDS ${NATIVE_DIR}/assets.stamp native_assets
-  COMMENT "Copying the native build's pictures, sounds and table into the Windows game folder")
-add_custom_target(assets ALL DEPENDS ${CMAKE_BINARY_DIR}/assets.stamp)
+# The pictures, sounds, tunes, fresh table, icon and setup pictures: the native build's.
+set(TIRO_ICON ${CMAKE_BINARY_DIR}/native/icons/tiro-ao-balao.ico)
+set(TIRO_SETUP_PICTURES ${CMAKE_BINARY_DIR}/native/icons/setup-welcome.bmp
+                        ${CMAKE_BINARY_DIR}/native/icons/setup-header.bmp)
+set(NATIVE_PRODUCTS ${TIRO_ICON} ${TIRO_SETUP_PICTURES})
+include(${CMAKE_SOURCE_DIR}/cmake/NativeAssets.cmake)
 
 # The icon, the version information and the manifest.
 set(TIRO_RESOURCES ${CMAKE_BINARY_DIR}/resources)
@@ -75,9 +55,9 @@ tiro_windows_text(${CMAKE_SOURCE_DIR}/LICENSE ${GAME_DIR}/LICENSE.txt)
 
 add_custom_command(OUTPUT ${TIRO_ZIP}
   COMMAND ${CMAKE_COMMAND} -DGAME_DIR=${GAME_DIR} -DSTAGE=${CMAKE_BINARY_DIR}/zip-stage
-          -DFOLDER=${TIRO_ZIP_FOLDER} -DZIP=${TIRO_ZIP} -P ${CMAKE_CURRENT_LIST_DIR}/MakeZip.cmake
+          -DFOLDER=${TIRO_ZIP_FOLDER} -DZIP=${TIRO_ZIP} -P ${CMAKE_SOURCE_DIR}/cmake/MakeZip.cmake
   DEPENDS tiro-ao-balao ${CMAKE_BINARY_DIR}/assets.stamp ${GAME_DIR}/LEIA-ME.txt ${GAME_DIR}/LICENSE.txt
-          ${CMAKE_CURRENT_LIST_DIR}/MakeZip.cmake
+          ${CMAKE_SOURCE_DIR}/cmake/MakeZip.cmake
   COMMENT "Packing ${TIRO_ZIP}")
 add_custom_target(windows_zip ALL DEPENDS ${TIRO_ZIP})
 

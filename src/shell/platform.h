@@ -2,8 +2,9 @@
 // how a stored path becomes a name the system opens, the player's first
 // start, and the safe write of the high-score file. One implementation a
 // system, chosen by the build: platform_posix.cpp and safe_file_posix.cpp,
-// platform_windows.cpp and safe_file_windows.cpp. Nothing else in the game
-// asks which system it runs on.
+// platform_windows.cpp and safe_file_windows.cpp, platform_web.cpp and
+// safe_file_web.cpp (the browser). Nothing else in the game asks which
+// system it runs on.
 #pragma once
 
 #include <cstddef>
@@ -20,14 +21,17 @@
 //           the game's, beside the program, whatever the working folder.
 //           UTF-8: the library and the safe write open it with the system's
 //           wide-character calls, so any character in the path works.
+//  Web:     as POSIX, in the program's own file system, where the page puts
+//           the files it came with; the safe write keeps the player's own in
+//           the browser's storage under that name.
 std::string platform_path(const char* stored);
 
 // Gets the player's own files ready before the game reads them. Windows: the
 // first start puts the fresh high-score table shipped beside the program
 // into the player's folder, whole or not at all (the safe write), also when
 // two games start at once; a table already there is never touched, unless it
-// is empty. POSIX: nothing, the launcher has done it
-// (packaging/tiro-ao-balao.in).
+// is empty. Web: the same, into the browser's storage. POSIX: nothing, the
+// launcher has done it (packaging/tiro-ao-balao.in).
 void prepare_player_files();
 
 // ---- The safe write of the high-score file
@@ -56,6 +60,10 @@ using Rewrite = std::function<std::optional<std::string>(const std::string* byte
 // that keeps all of these, and rewritten in place where it does not, the
 // folder takes no new file, or the file system locks no folder. A missing
 // file is made as opening it for writing would make it.
+//
+// Web: the file is the browser's copy (or, while it keeps none, the page's),
+// writers take turns through the Web Locks API, and the new bytes are in
+// the file once the browser has committed them.
 //
 // True when the new bytes are in the file, or there was nothing to write.
 // False when the lock could not be had (`rewrite` is then not called and

@@ -28,3 +28,8 @@ bool has_colour(const e2e::Image& image, int left, int top, int width, int heigh
 
 // box_entry() on the image; -1 for an empty one.
 int box_entry(const e2e::Image& image);
+
+// The menu of the Linux build as a whole frame, not one being drawn: the box
+// on New game, and New game, Records and Exit in their places. Empty when the
+// Linux game showed none.
+e2e::Image linux_menu();

@@ -123,7 +123,8 @@ protected:
 
     // From the menu with the box on New game: Exit, and the program ends with 0.
     void exit_from_menu() {
-        ASSERT_TRUE(game->pressUntil(XK_Down, [&] { return box_entry(game->capture()) == expected::EXIT; }))
+        ASSERT_TRUE(game->pressUntil(
+            XK_Down, [&] { return box_entry(game->capture()) == expected::EXIT; }, Millis(10000)))
             << "the box did not move to Exit";
         game->tap(XK_Return);
         const e2e::ExitStatus status = game->waitForExit(Millis(20000));
@@ -149,20 +150,6 @@ struct Profile {
 void PrintTo(const Profile& p, std::ostream* out) { *out << p.what; }
 
 class WindowsFirstStart : public WindowsGame, public testing::WithParamInterface<Profile> {};
-
-// The menu of the Linux build as a whole frame, not one being drawn: the box
-// on New game, and New game, Records and Exit in their places.
-e2e::Image linux_menu() {
-    e2e::GameDir dir;
-    e2e::Session linux(dir);
-    const ShownPicture newGame(dir, "images/imagem_menu_1.bmp"), records(dir, "images/imagem_menu_4.bmp"),
-        exit(dir, "images/imagem_menu_2.bmp");
-    if (!linux.waitForWindow()) return {};
-    return linux.waitForScreen([&](const e2e::Image& i) {
-        return box_entry(i) == expected::NEW_GAME && newGame.at(i, 310, 290) && records.at(i, 280, 380) &&
-               exit.at(i, 315, 470);
-    });
-}
 
 TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero) {
     if (GetParam().profile) {

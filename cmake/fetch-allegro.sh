@@ -40,7 +40,7 @@ apt=(apt-get -q
     -o "Dir::State::Lists=$apt_dir/lists"
     -o "Dir::Cache=$apt_dir/cache"
     -o "APT::Sandbox::User=$(id -un)")
-unreachable="Debian's source archive cannot be reached (see apt's errors above): the Windows build takes Allegro's source from there. Check the network and this machine's apt sources ($parts, $list), then build again."
+unreachable="Debian's source archive cannot be reached (see apt's errors above): the Windows and web builds take Allegro's source from there. Check the network and this machine's apt sources ($parts, $list), then build again."
 "${apt[@]}" --error-on=any update || fail "$unreachable"
 
 cd "$download"

@@ -1,5 +1,6 @@
-// Windows sends a windowed program none of the POSIX stop signals, and the
-// library answers the window's own requests: there is nothing to hold.
+// Windows and the browser send the program none of the POSIX stop signals,
+// and the library answers the window's or the page's own requests: there is
+// nothing to hold.
 #include "shell/interruptions.h"
 
 void note_ignored_interruptions() {}
