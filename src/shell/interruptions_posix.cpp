@@ -1,6 +1,7 @@
 #include "shell/interruptions.h"
 
 #include <X11/Xlib.h>
+#include <allegro.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,6 +24,18 @@ static_assert(std::atomic<int>::is_always_lock_free, "read and written in signal
 void answer_as_the_library(int signal) {
     sigaction(signal, &libraryAnswer[signal], nullptr);
     raise(signal);  // in a handler, delivered as soon as it returns
+}
+
+// A request held during a save, acted on by the game's own thread once it is
+// over: the library shut down as its answer would, then the end the signal
+// asks for. Not through the library's handler, which aborts instead when
+// another of its threads holds its display lock at that moment.
+void end_as_asked(int signal) {
+    allegro_exit();
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigaction(signal, &standard, nullptr);
+    raise(signal);
 }
 
 void on_stop_request(int signal) {
@@ -70,5 +83,5 @@ SaveInProgress::SaveInProgress() { saving.fetch_add(1); }
 
 SaveInProgress::~SaveInProgress() {
     if (saving.fetch_sub(1) != 1) return;
-    if (const int signal = deferred.exchange(0)) answer_as_the_library(signal);
+    if (const int signal = deferred.exchange(0)) end_as_asked(signal);
 }
