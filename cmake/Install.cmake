@@ -4,8 +4,6 @@
 # centres, and the copyright and changelog. The launcher gives each player a
 # folder of their own to run in (see packaging/tiro-ao-balao.in).
 set(TIRO_NAME tiro-ao-balao)
-set(TIRO_LIB_DIR lib/games/${TIRO_NAME})
-set(TIRO_DATA_DIR share/games/${TIRO_NAME})
 set(TIRO_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 set(TIRO_GENERATED ${CMAKE_BINARY_DIR}/packaging)
 # The AppStream id stays the same for good: software centres key reviews and
