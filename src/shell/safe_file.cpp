@@ -182,7 +182,9 @@ bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rew
     sys::OpenFile file;
     switch (sys::open_for_rewrite(table, file)) {
         case sys::Opened::MISSING: {
-            if (!writersLocked) return false;
+            // Made whole under a name of its own and renamed into place, also
+            // where no writers' lock can be had (a network disk): of two made
+            // at once, one stays, whole.
             const std::optional<std::string> bytes = rewrite(nullptr);
             return !bytes || replace_file(table, *bytes, nullptr) == Replaced::YES;
         }
