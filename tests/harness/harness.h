@@ -10,6 +10,10 @@
 //   ASSERT_TRUE(game.awaitScreen("the box at Records", blue));
 //   EXPECT_EQ(game.waitForExit().code, 0);
 //
+// Its X server is an e2e::Display, which a test that runs other programs on
+// a display of its own (a Windows setup program) uses alone; programs beside
+// the game run through e2e::run.
+//
 // Everything a Session starts is ended by its destructor (SIGTERM to the
 // process group, then SIGKILL), also when the test fails. Nothing uses fixed
 // display numbers, ports or file names, so sessions may run side by side.
