@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "shell/platform.h"
 #include "shell/catalogue.h"
+#include "shell/platform.h"
 
 namespace {
 
@@ -39,7 +39,6 @@ std::string table_text(const HighScoreTable& table, int place, const char newNam
     for (int i = place; i < kTableRows - 1; ++i) append_line(text, table.entry[i].name, table.entry[i].score);
     return text;
 }
-
 
 }  // namespace
 
@@ -81,4 +80,3 @@ SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char ne
     });
     return saved;
 }
-

@@ -45,4 +45,3 @@ struct SavedRecord {
 // into `table` at `place` (0 to 9), as given.
 SavedRecord Write_Recordes(const HighScoreTable& table, int place, const char newName[kNameLength],
                            int length, int score);
-

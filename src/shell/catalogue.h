@@ -81,7 +81,8 @@ void show_message(Message message);
 // could not make and, for a table that is a link, the link.
 namespace first_start {
 inline constexpr char CANNOT_MAKE[] = "tiro-ao-balao: nao foi possivel criar \"%s\".";
-inline constexpr char CANNOT_MAKE_LINKED[] = "tiro-ao-balao: nao foi possivel criar \"%s\", para onde aponta \"%s\".";
+inline constexpr char CANNOT_MAKE_LINKED[] =
+    "tiro-ao-balao: nao foi possivel criar \"%s\", para onde aponta \"%s\".";
 }  // namespace first_start
 
 // The texts printed on the screen in the built-in font; printf formats where

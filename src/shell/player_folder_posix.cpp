@@ -51,7 +51,8 @@ std::string link_target(const std::string& link) {
 }
 
 std::string formatted(const char* format, const std::string& first, const std::string& second = {}) {
-    std::vector<char> text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, first.c_str(), second.c_str())) + 1);
+    std::vector<char> text(
+        static_cast<std::size_t>(std::snprintf(nullptr, 0, format, first.c_str(), second.c_str())) + 1);
     std::snprintf(text.data(), text.size(), format, first.c_str(), second.c_str());
     return text.data();
 }
@@ -66,7 +67,8 @@ void tell(const std::string& text) {
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
-    const char* argv[] = {"xmessage", "-buttons", "OK:101", "-default", "OK", "-center", text.c_str(), nullptr};
+    const char* argv[] = {"xmessage", "-buttons", "OK:101",     "-default",
+                          "OK",       "-center",  text.c_str(), nullptr};
     pid_t box = 0;
     if (posix_spawnp(&box, argv[0], &quiet, nullptr, const_cast<char* const*>(argv), environ) == 0) {
         waitpid(box, nullptr, 0);
@@ -80,7 +82,8 @@ bool keeps_player_table_apart(std::optional<std::string>& fresh) {
     // Installed, the program and the game's data lie in folders of their own
     // under one prefix (Install.cmake); from the build, the data lie beside it.
     const std::string program = program_folder(), installed = "/" TIRO_PROGRAM_FOLDER;
-    if (program.size() <= installed.size() || program.compare(program.size() - installed.size(), installed.size(), installed) != 0) {
+    if (program.size() <= installed.size() ||
+        program.compare(program.size() - installed.size(), installed.size(), installed) != 0) {
         return false;
     }
     const std::string data = program.substr(0, program.size() - installed.size()) + "/" TIRO_DATA_FOLDER;

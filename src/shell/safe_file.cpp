@@ -35,7 +35,8 @@ enum class Lock { HELD, TAKEN, REFUSED };
 
 // Locks have no time limit of their own, so they are tried again and again.
 // TAKEN: by another all the while, or the lock failed.
-Lock lock_until(const std::function<sys::Try()>& attempt, std::chrono::milliseconds pause, Clock::time_point end) {
+Lock lock_until(const std::function<sys::Try()>& attempt, std::chrono::milliseconds pause,
+                Clock::time_point end) {
     for (;;) {
         switch (attempt()) {
             case sys::Try::HELD:
@@ -59,7 +60,8 @@ bool lock_table_until(const sys::OpenFile& file, Clock::time_point end) {
 // A temporary file's name: the prefix and exactly six letters or digits.
 bool is_temporary(const std::string& name) {
     const std::size_t prefix = sizeof kTemporaryPrefix - 1;
-    if (name.size() != prefix + kRandomLetters || name.compare(0, prefix, kTemporaryPrefix) != 0) return false;
+    if (name.size() != prefix + kRandomLetters || name.compare(0, prefix, kTemporaryPrefix) != 0)
+        return false;
     return name.find_first_not_of(kLetters, prefix) == std::string::npos;
 }
 

@@ -103,13 +103,15 @@ bool copy_attributes(int from, int to) {
     std::vector<std::string> wanted, present;
     if (!attribute_names(from, wanted) || !attribute_names(to, present)) return false;
     for (const std::string& name : present) {
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && fremovexattr(to, name.c_str()) != 0) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            fremovexattr(to, name.c_str()) != 0) {
             return false;
         }
     }
     std::vector<char> value;
     for (const std::string& name : wanted) {
-        if (!attribute_value(from, name, value) || fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
+        if (!attribute_value(from, name, value) ||
+            fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
             return false;
         }
     }

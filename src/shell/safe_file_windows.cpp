@@ -44,8 +44,8 @@ Try try_lock(const OpenFile& file, DWORD kind, std::uint64_t offset) {
 
 OpenFile open_lock_file(const std::string& table) {
     return adopted(CreateFileW((widened(table) + kLockSuffix).c_str(), GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN,
-                               nullptr));
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_HIDDEN, nullptr));
 }
 
 bool read_all(const OpenFile& file, std::size_t limit, std::string& bytes) {
@@ -61,7 +61,9 @@ bool read_all(const OpenFile& file, std::size_t limit, std::string& bytes) {
     return true;
 }
 
-bool is_disk_file(const OpenFile& file) { return file.ok() && GetFileType(handle_of(file)) == FILE_TYPE_DISK; }
+bool is_disk_file(const OpenFile& file) {
+    return file.ok() && GetFileType(handle_of(file)) == FILE_TYPE_DISK;
+}
 
 }  // namespace
 
@@ -170,8 +172,8 @@ bool read_back(const std::string&, const OpenFile& file, std::size_t limit, std:
 }
 
 Made make_new(const std::string& path, OpenFile& file) {
-    file = adopted(CreateFileW(widened(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                               nullptr));
+    file = adopted(CreateFileW(widened(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.ok()) return Made::MADE;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS) return Made::EXISTS;
@@ -186,7 +188,8 @@ bool write_all(const OpenFile& file, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
         DWORD written = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(handle_of(file), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        if (!WriteFile(handle_of(file), bytes.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
         done += written;
     }
     return true;

@@ -183,7 +183,8 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const s
 }
 
 // The test's own environment with `added` put in.
-std::map<std::string, std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& added) {
+std::map<std::string, std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& added) {
     std::map<std::string, std::string> env;
     for (char** v = environ; *v; ++v) {
         std::string entry(*v);
@@ -452,7 +453,8 @@ unsigned long Display::gameWindow(const std::string& windowClass) const {
 unsigned long Display::waitForGameWindow(const std::string& windowClass, Millis timeout) const {
     const auto until = std::chrono::steady_clock::now() + timeout;
     unsigned long window = 0;
-    while (!(window = gameWindow(windowClass)) && std::chrono::steady_clock::now() <= until) pause(Millis(20));
+    while (!(window = gameWindow(windowClass)) && std::chrono::steady_clock::now() <= until)
+        pause(Millis(20));
     return window;
 }
 

@@ -106,7 +106,11 @@ std::ostream& operator<<(std::ostream& out, const ExitStatus& s);
 struct Command {
     Command(std::vector<std::string> argv, std::vector<std::pair<std::string, std::string>> env = {},
             std::string cwd = {}, std::string output = {}, bool append = false)
-        : argv(std::move(argv)), env(std::move(env)), cwd(std::move(cwd)), output(std::move(output)), append(append) {}
+        : argv(std::move(argv)),
+          env(std::move(env)),
+          cwd(std::move(cwd)),
+          output(std::move(output)),
+          append(append) {}
     std::vector<std::string> argv;  // argv[0] is looked up on PATH
     // Added to (or replacing) the inherited environment.
     std::vector<std::pair<std::string, std::string>> env;

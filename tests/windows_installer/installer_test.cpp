@@ -151,9 +151,10 @@ protected:
         EXPECT_NE(display.waitForGameWindow(kWindowClass, Millis(60000)), 0u)
             << "no 800 x 600 window from the Start-menu entry";
         EXPECT_FALSE(display
-                         .waitForScreen(kWindowClass,
-                                        [](const e2e::Image& image) { return box_entry(image) == expected::NEW_GAME; },
-                                        Millis(30000))
+                         .waitForScreen(
+                             kWindowClass,
+                             [](const e2e::Image& image) { return box_entry(image) == expected::NEW_GAME; },
+                             Millis(30000))
                          .empty())
             << "no menu with the box at New game";
         if (testing::Test::HasFailure()) return "";

@@ -120,7 +120,8 @@ std::string registry_string(const std::string& utf8) {
         } else {
             const int length = c >= 0xE0 ? 3 : 2;
             unsigned unit = c & (length == 3 ? 0x0F : 0x1F);
-            for (int k = 1; k < length; ++k) unit = unit << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+            for (int k = 1; k < length; ++k)
+                unit = unit << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%04x", unit);
             out += escaped;
@@ -152,13 +153,12 @@ bool make_template(const std::string& folder, const std::string& log) {
     const auto wine = [&](std::vector<std::string> argv, Millis limit) {
         return ran(e2e::run({std::move(argv), env, "", log, true}, limit));
     };
-    const bool made =
-        wine({"wineboot", "-i"}, Millis(120000)) &&
-        wine({WINE, "reg", "add", "HKCU\\Software\\Wine\\Debug", "/v", "RelayInclude", "/t", "REG_SZ", "/d",
-              "user32.MessageBoxW;user32.MessageBoxA", "/f"},
-             Millis(60000)) &&
-        // Its registry is on disk once the server has ended.
-        wine({WINESERVER, "-w"}, Millis(60000)) && fs::exists(template_ + "/system.reg");
+    const bool made = wine({"wineboot", "-i"}, Millis(120000)) &&
+                      wine({WINE, "reg", "add", "HKCU\\Software\\Wine\\Debug", "/v", "RelayInclude", "/t",
+                            "REG_SZ", "/d", "user32.MessageBoxW;user32.MessageBoxA", "/f"},
+                           Millis(60000)) &&
+                      // Its registry is on disk once the server has ended.
+                      wine({WINESERVER, "-w"}, Millis(60000)) && fs::exists(template_ + "/system.reg");
     if (made) write_file(template_ + "/.made-by", version);
     return made;
 }
@@ -176,7 +176,8 @@ Prefix::Prefix() {
         fail("cannot copy the prefix " WINE_PREFIX_TEMPLATE);
     }
     for (const char* file : {"system.reg", "user.reg", "userdef.reg", ".update-timestamp"}) {
-        if (!ran(e2e::run({{"cp", "--remove-destination", std::string(WINE_PREFIX_TEMPLATE) + "/" + file, path_}}))) {
+        if (!ran(e2e::run(
+                {{"cp", "--remove-destination", std::string(WINE_PREFIX_TEMPLATE) + "/" + file, path_}}))) {
             fail(std::string("cannot copy the prefix's ") + file);
         }
     }
@@ -212,7 +213,8 @@ e2e::ExitStatus Prefix::run(const std::vector<std::string>& args, Millis limit, 
     return e2e::run(wine_command(args, display, cwd), limit);
 }
 
-pid_t Prefix::start(const std::vector<std::string>& args, const std::string& display, const std::string& cwd) const {
+pid_t Prefix::start(const std::vector<std::string>& args, const std::string& display,
+                    const std::string& cwd) const {
     const pid_t pid = e2e::start(wine_command(args, display, cwd));
     started_.push_back(pid);
     return pid;
@@ -247,8 +249,9 @@ void Prefix::move_roaming_folder(const std::string& profile) {
     const std::string standard = R"("AppData"=str(2):"%USERPROFILE%\\AppData\\Roaming")";
     const std::size_t at = text.find(standard);
     if (at == std::string::npos) fail("no AppData folder in " + registry);
-    text.replace(at, standard.size(),
-                 R"("AppData"=str(2):")" + registry_string("C:\\users\\" + profile + "\\AppData\\Roaming") + "\"");
+    text.replace(
+        at, standard.size(),
+        R"("AppData"=str(2):")" + registry_string("C:\\users\\" + profile + "\\AppData\\Roaming") + "\"");
     write_file(registry, text);
     roaming_ = path_ + "/drive_c/users/" + profile + "/AppData/Roaming";
 }

@@ -62,7 +62,8 @@ public:
     e2e::ExitStatus run(const std::vector<std::string>& args, Millis limit = Millis(60000),
                         const std::string& display = "", const std::string& cwd = "") const;
     // The same, left running; ended with the prefix, or end_programs().
-    pid_t start(const std::vector<std::string>& args, const std::string& display, const std::string& cwd) const;
+    pid_t start(const std::vector<std::string>& args, const std::string& display,
+                const std::string& cwd) const;
     // Ends every Windows process of the prefix and waits for its server to go.
     void end_programs() const;
 
