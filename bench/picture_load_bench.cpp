@@ -9,6 +9,7 @@
 
 #include "headless.h"
 #include "shell/catalogue.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 # centres, and the copyright and changelog. The launcher gives each player a
 # folder of their own to run in (see packaging/tiro-ao-balao.in).
 set(TIRO_NAME tiro-ao-balao)
-set(TIRO_LIB_DIR lib/games/${TIRO_NAME})
-set(TIRO_DATA_DIR share/games/${TIRO_NAME})
 set(TIRO_PACKAGING ${CMAKE_SOURCE_DIR}/packaging)
 set(TIRO_GENERATED ${CMAKE_BINARY_DIR}/packaging)
 # The AppStream id stays the same for good: software centres key reviews and
@@ -190,11 +188,18 @@ install(CODE "
 set(CPACK_PACKAGE_NAME ${TIRO_NAME})
 set(CPACK_PACKAGE_VENDOR "Tiro ao Balão")
 set(CPACK_PACKAGE_CONTACT "${TIRO_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: shoot the rising balloons with the mouse")
-set(CPACK_PACKAGE_DESCRIPTION "Aim a crosshair with the mouse and shoot the balloons before they rise
-past the top of the window. Five lives, more and faster balloons as the score
-grows, and a ten-entry high-score table kept in each player's own folder.
-In Portuguese.")
+# The description is debian/control's, its first line the summary; outside
+# debian/ (the upstream tarball), cpack's own.
+if(EXISTS ${TIRO_DEBIAN}/control)
+  file(READ ${TIRO_DEBIAN}/control control)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TIRO_DEBIAN}/control)
+  if(NOT control MATCHES "\nDescription: ([^\n]*)\n((( [^\n]*)\n?)*)")
+    message(FATAL_ERROR "debian/control has no Description")
+  endif()
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "(^|\n) " "\\1" CPACK_PACKAGE_DESCRIPTION "${CMAKE_MATCH_2}")
+  string(STRIP "${CPACK_PACKAGE_DESCRIPTION}" CPACK_PACKAGE_DESCRIPTION)
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${TIRO_DEBIAN_REVISION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,12 +1,14 @@
 // The program's entry and exit: start-up, the menu loop, shutdown.
 #include <allegro.h>
 
+#include <initializer_list>
+
 #include "menu/menu.h"
 #include "play/balloon_field.h"
+#include "scores/first_start.h"
 #include "shell/catalogue.h"
 #include "shell/lifecycle.h"
 #include "shell/main_assets.h"
-#include "shell/platform.h"
 #include "shell/resources.h"
 
 namespace {
@@ -56,11 +58,12 @@ void release_everything(MainAssets& a) {
 }  // namespace
 
 int main() {
+    // Before the window: a player without a table is told so, without one.
+    if (!prepare_player_files()) return 1;
     if (!init()) {
         show_message(MSG_NO_WINDOW);
         return 1;
     }
-    prepare_player_files();
     MenuState menu;
     PlayState play;
     MainAssets assets;

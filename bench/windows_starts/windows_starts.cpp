@@ -49,12 +49,12 @@ int one_start(const std::string& kept) {
         {
             wine::Prefix prefix;
             wine::Unpacked zip;
-            e2e::Session game(zip.dir(), prefix.options(zip.program(), elsewhere));
+            e2e::Session game(zip.dir(), wine::options(prefix, zip.program(), elsewhere));
             // The tests' own limits for a busy machine.
             if (!game.waitForWindow(Millis(60000))) {
                 outcome = NO_WINDOW;
                 fs::create_directories(fs::path(kept).parent_path());
-                prefix.keep_backtraces(kept);
+                wine::keep_backtraces(prefix, kept);
                 std::printf("  a start kept its threads in %s\n", kept.c_str());
             } else if (game.waitForScreen([](const e2e::Image& i) { return box_entry(i) == expected::NEW_GAME; },
                                           Millis(30000))
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [STARTS [AT_A_TIME]]\n", argv[0]);
         return 2;
     }
-    if (wine::run({WINE_PREFIX_SCRIPT, WINE_PREFIX_TEMPLATE}) != 0) {
+    if (!wine::make_template(WINE_PREFIX_TEMPLATE, std::string(WINE_PREFIX_TEMPLATE) + ".log")) {
         std::fprintf(stderr, "cannot make the Wine prefix %s\n", WINE_PREFIX_TEMPLATE);
         return 2;
     }

@@ -69,3 +69,13 @@ tiro_windows_installer(TARGET windows_installer GAME_DIR ${GAME_DIR} ICON ${TIRO
 
 # The programs the Windows tests run under Wine beside the game.
 add_subdirectory(${CMAKE_SOURCE_DIR}/tests/windows/checks ${CMAKE_BINARY_DIR}/checks EXCLUDE_FROM_ALL)
+
+# Where this build leaves what the Linux tree's tests check and install
+# (tests/windows/, tests/windows_installer/), read there with include().
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/windows-build.cmake CONTENT [[
+set(TIRO_WINDOWS_GAME "@GAME_DIR@")
+set(TIRO_WINDOWS_ZIP "@TIRO_ZIP@")
+set(TIRO_WINDOWS_ICON_FILE "@TIRO_ICON@")
+set(TIRO_WINDOWS_SYMBOLS "@TIRO_SYMBOLS@")
+set(TIRO_WINDOWS_CHECKS "@CMAKE_BINARY_DIR@/checks")
+]] @ONLY)

@@ -1,6 +1,7 @@
 #include "play/balloon_field.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <ctime>
 
 #include "shell/catalogue.h"

@@ -33,7 +33,8 @@ bool parse_table(const std::string& bytes, HighScoreTable& table) {
 void append_line(std::string& text, const char name[kNameLength], std::int32_t score) {
     text.append(name, kNameLength);
     text += std::to_string(score);
-    text += '\n';
+    // As a text-mode stream writes a line feed on this system.
+    text += text_line_end();
 }
 
 std::string table_text(const HighScoreTable& table, int place, const char newName[kNameLength], int score) {
@@ -53,6 +54,14 @@ bool Read_Recordes(HighScoreTable& table) {
     std::string bytes;
     return read_regular_file(platform_path(path::HIGH_SCORES), kReadLimit, bytes) &&
            parse_table(bytes, table);
+}
+
+std::optional<std::string> table_file_text(const std::string& bytes) {
+    HighScoreTable table;
+    if (!parse_table(bytes, table)) return std::nullopt;
+    std::string text;
+    for (const HighScoreEntry& entry : table.entry) append_line(text, entry.name, entry.score);
+    return text;
 }
 
 int Find_Place(const HighScoreTable& table, int score) {

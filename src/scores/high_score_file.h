@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "scores/high_score_table.h"
 
@@ -18,6 +20,10 @@ struct HighScoreTable {
 // a regular file, or any of the 110 reads fails within its first 64 KiB (the
 // table is then not to be used).
 bool Read_Recordes(HighScoreTable& table);
+
+// The ten entries of a table file's bytes in the form this game writes
+// them, on this system; nothing when they hold no table.
+std::optional<std::string> table_file_text(const std::string& bytes);
 
 // The index at which a new score goes, or kNotPlaced when it does not enter the table.
 int Find_Place(const HighScoreTable& table, int score);

@@ -1,10 +1,8 @@
 // Every file the game reads, as the game names it, every message its message
 // box shows, and every text it prints on the screen. Paths keep the stored
-// form (backslash, exact letter case); platform_path() turns one into a path
-// this system can open.
+// form (backslash, exact letter case); platform_path() (shell/platform.h)
+// turns one into a path this system can open.
 #pragma once
-
-#include "shell/platform.h"
 
 namespace path {
 // Menu
@@ -77,6 +75,16 @@ const char* message_text(Message message);
 
 // Shows the message in the library's blocking message box.
 void show_message(Message message);
+
+// What an installed game on POSIX says when a player's first start cannot
+// make their table, before any window opens, as its launcher says what it
+// cannot make: printf formats of the file it could not make and, for a table
+// that is a link, the link. UTF-8.
+namespace first_start {
+inline constexpr char CANNOT_MAKE[] = "tiro-ao-balao: não foi possível criar \"%s\".";
+inline constexpr char CANNOT_MAKE_LINKED[] =
+    "tiro-ao-balao: não foi possível criar \"%s\", para onde aponta \"%s\".";
+}  // namespace first_start
 
 // The texts printed on the screen in the built-in font; printf formats where
 // a number follows.

@@ -1,9 +1,12 @@
 // What differs between the systems the game runs on: where its files are,
-// how a stored path becomes a name the system opens, the player's first
-// start, and the safe write of the high-score file. One implementation a
-// system, chosen by the build: platform_posix.cpp and safe_file_posix.cpp,
-// platform_windows.cpp and safe_file_windows.cpp, platform_web.cpp and
-// safe_file_web.cpp (the browser). Nothing else in the game asks which
+// how a stored path becomes a name the system opens, the player's own
+// folder, and the safe write of the high-score file. One implementation a
+// system, chosen by the build: platform_posix.cpp and platform_windows.cpp,
+// and for the safe write, whose policy is safe_file.cpp, the primitives of
+// safe_file_posix.cpp and safe_file_windows.cpp (safe_file_system.h). A new
+// system adds its own two files and nothing else. The browser, whose storage
+// is no file system, has its own safe write over it as well
+// (platform_web.cpp, safe_file_web.cpp). Nothing else in the game asks which
 // system it runs on.
 #pragma once
 
@@ -15,7 +18,7 @@
 // The file name under which this system opens the file stored as `stored`
 // ("images\\sky.bmp"; backslashes, exact letter case).
 //  POSIX:   '\' becomes '/', relative to the working folder (the launcher
-//           starts the game in the player's own folder).
+//           starts the installed game in the player's own folder).
 //  Windows: the stored folder docs\ (the high-score table) is the player's
 //           own, under their roaming application data; every other file is
 //           the game's, beside the program, whatever the working folder.
@@ -26,13 +29,24 @@
 //           the browser's storage under that name.
 std::string platform_path(const char* stored);
 
-// Gets the player's own files ready before the game reads them. Windows: the
-// first start puts the fresh high-score table shipped beside the program
-// into the player's folder, whole or not at all (the safe write), also when
-// two games start at once; a table already there is never touched, unless it
-// is empty. Web: the same, into the browser's storage. POSIX: nothing, the
-// launcher has done it (packaging/tiro-ao-balao.in).
-void prepare_player_files();
+// How this system's text files end a line: "\n", or "\r\n" on Windows.
+const char* text_line_end();
+
+// ---- The player's own files
+// Whether the player's high-score table is kept apart from the game's files:
+// on POSIX when the game is installed (the launcher runs it in the player's
+// own folder, which it has made), on Windows always, in the player's roaming
+// application data, where the folders on the way are made here; in the
+// browser always, in its storage. When it is, `fresh` gets the fresh table
+// shipped with the game, as it is, or nothing when it cannot be read.
+bool keeps_player_table_apart(std::optional<std::string>& fresh);
+
+// Whether the game starts all the same when the player's table could not be
+// made at `table` (platform_path's name). POSIX: no; the player is told which
+// file could not be made, through which link, on standard error and, with
+// no terminal to show it but a display, in a box. Windows and the browser:
+// yes; the records screen says the table is missing.
+bool start_without_table(const std::string& table);
 
 // ---- The safe write of the high-score file
 // Reading and rewriting the high-score file wherever and however it lives: a
@@ -71,3 +85,7 @@ using Rewrite = std::function<std::optional<std::string>(const std::string* byte
 // for writing, or when a step fails: the old file is then as it was, unless an
 // in-place rewrite failed in its middle.
 bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rewrite);
+
+// Whether nothing stands at `path` (links followed), or only an empty file:
+// nothing a player could lose.
+bool holds_nothing(const std::string& path);

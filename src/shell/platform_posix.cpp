@@ -8,4 +8,4 @@ std::string platform_path(const char* stored) {
     return mapped;
 }
 
-void prepare_player_files() {}
+const char* text_line_end() { return "\n"; }

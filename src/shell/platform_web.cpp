@@ -27,15 +27,14 @@ bool read_packaged_file(const std::string& path, std::size_t limit, std::string&
     return !file.bad();
 }
 
-void prepare_player_files() {
-    const std::string table = platform_path(path::HIGH_SCORES);
-    std::string fresh;
-    if (!read_packaged_file(table, kFreshTableLimit, fresh)) return;
-    // Through the safe write, under the writers' lock: the browser stores the
-    // table whole or not at all, and a second tab starting at the same moment
-    // finds it there. A table the player has is never touched; an empty one
-    // holds nothing to lose.
-    rewrite_file(table, kFreshTableLimit, [&](const std::string* bytes) {
-        return bytes && !bytes->empty() ? std::nullopt : std::optional<std::string>(fresh);
-    });
+const char* text_line_end() { return "\n"; }
+
+// The player's table is the browser's copy; the page brings the fresh one.
+bool keeps_player_table_apart(std::optional<std::string>& fresh) {
+    std::string shipped;
+    if (read_packaged_file(platform_path(path::HIGH_SCORES), kFreshTableLimit, shipped)) fresh = shipped;
+    return true;
 }
+
+// A browser that stores nothing still plays; the records screen says so.
+bool start_without_table(const std::string&) { return true; }

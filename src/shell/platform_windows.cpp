@@ -10,7 +10,6 @@
 
 #include "shell/catalogue.h"
 #include "shell/platform_windows.h"
-#include "shell/platform.h"
 
 namespace {
 
@@ -61,15 +60,6 @@ const std::wstring& player_root() {
 // The fresh table is a few hundred bytes.
 constexpr std::size_t kFreshTableLimit = 64 * 1024;
 
-// The safe write ends every line with CR LF itself.
-std::string without_cr(const std::string& text) {
-    std::string lines;
-    for (char c : text) {
-        if (c != '\r') lines += c;
-    }
-    return lines;
-}
-
 // The fresh table shipped beside the program, read as it is: no game writes it.
 std::optional<std::string> shipped_table() {
     const std::wstring file = game_root() + L'\\' + widened(path::HIGH_SCORES);
@@ -115,22 +105,17 @@ std::string platform_path(const char* stored) {
     return narrowed(is_players(stored) ? player_root() : game_root()) + '\\' + stored;
 }
 
-void prepare_player_files() {
-    if (!is_players(path::HIGH_SCORES)) return;
-    const std::string table = platform_path(path::HIGH_SCORES);
-    const std::wstring wide = widened(table);
+const char* text_line_end() { return "\r\n"; }
+
+bool keeps_player_table_apart(std::optional<std::string>& fresh) {
+    if (!is_players(path::HIGH_SCORES)) return false;
+    const std::wstring table = widened(platform_path(path::HIGH_SCORES));
     // Each folder on the way down; those that are there already stay as they are.
-    for (std::size_t at = player_root().size(); at != std::wstring::npos; at = wide.find(L'\\', at + 1)) {
-        CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
+    for (std::size_t at = player_root().size(); at != std::wstring::npos; at = table.find(L'\\', at + 1)) {
+        CreateDirectoryW(table.substr(0, at).c_str(), nullptr);
     }
-    const std::optional<std::string> fresh = shipped_table();
-    if (!fresh) return;
-    // Through the safe write, under the writers' lock: the table appears whole
-    // or not at all, whenever the first start is cut short, and a second
-    // start at the same moment finds it there. A table the player has is
-    // never touched; an empty one, all a cut-short copy could have left, holds
-    // nothing to lose.
-    rewrite_file(table, kFreshTableLimit, [&](const std::string* bytes) {
-        return bytes && !bytes->empty() ? std::nullopt : std::optional<std::string>(without_cr(*fresh));
-    });
+    fresh = shipped_table();
+    return true;
 }
+
+bool start_without_table(const std::string&) { return true; }

@@ -1,6 +1,7 @@
 #include "shell/resources.h"
 
 #include "shell/catalogue.h"
+#include "shell/platform.h"
 
 BITMAP* load_picture(const char* stored) { return load_bitmap(platform_path(stored).c_str(), nullptr); }
 

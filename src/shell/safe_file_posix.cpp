@@ -1,5 +1,7 @@
-#include "shell/platform.h"
-
+// The safe write's primitives on POSIX. The writers' lock is the table's
+// folder: a lock on the table itself stays with the old file when a rename
+// replaces it. Readers lock the table, which a writer holds while it changes
+// the bytes in place.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,89 +11,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
-#include <thread>
-#include <vector>
+
+#include "shell/safe_file_system.h"
+
+namespace safe_file_system {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A writer holds the lock for one write, milliseconds on a sound disk and a
-// few seconds on a slow one. Past this a save is given up, not forced.
-constexpr auto kLockWait = std::chrono::seconds(10);
-
-// Temporary files are named by this and six random letters or digits: short
-// in any folder, and no name a player gives a copy of the table.
-constexpr char kTemporaryPrefix[] = ".tiro-ao-balao-tmp-";
-constexpr std::size_t kRandomLetters = 6;
-
-std::string folder_of(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Closes its descriptor when it goes: the locks go with it.
-struct Descriptor {
-    int fd;
-    explicit Descriptor(int opened) : fd(opened) {}
-    ~Descriptor() {
-        if (fd >= 0) close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    // Closes it now, with close's own verdict: on some file systems the
-    // last of a write fails only there.
-    bool close_now() {
-        const int was = fd;
-        fd = -1;
-        return close(was) == 0;
-    }
-};
-
-enum class Lock { HELD, TAKEN, REFUSED };
-
-// flock has no time limit of its own, so it is tried again and again. A
-// reader tries more often than a writer: between two games' saves, the one
-// waiting to read gets in first, for a read takes no time at all. TAKEN: by
-// another, all the while; REFUSED: this file system has no such lock (a
-// network one may lock only files open for writing).
-Lock lock_until(int fd, int operation, Clock::time_point end) {
-    const auto pause = std::chrono::milliseconds(operation == LOCK_SH ? 2 : 10);
-    while (flock(fd, operation | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) return Lock::REFUSED;
-        if (Clock::now() >= end) return Lock::TAKEN;
-        std::this_thread::sleep_for(pause);
-    }
-    return Lock::HELD;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool read_all(int fd, std::size_t limit, std::string& bytes) {
-    bytes.clear();
-    std::vector<char> block(4096);
-    while (bytes.size() < limit) {
-        const ssize_t n = read(fd, block.data(), std::min(block.size(), limit - bytes.size()));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        bytes.append(block.data(), static_cast<std::size_t>(n));
-    }
-    return true;
-}
+int fd_of(const OpenFile& file) { return static_cast<int>(file.get()); }
 
 // An open that never waits for a named pipe's other end, then the test that
 // it is a regular file; -1 otherwise.
@@ -106,10 +36,22 @@ int open_regular(const std::string& path, int flags) {
     return fd;
 }
 
-// Without this the rename itself may not survive a power cut.
-void sync_folder(const std::string& folder) {
-    const Descriptor fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.fd >= 0) fsync(fd.fd);
+Try try_flock(const OpenFile& file, int operation) {
+    if (flock(fd_of(file), operation | LOCK_NB) == 0) return Try::HELD;
+    return errno == EWOULDBLOCK || errno == EINTR ? Try::BUSY : Try::REFUSED;
+}
+
+bool read_all(int fd, std::size_t limit, std::string& bytes) {
+    bytes.clear();
+    std::vector<char> block(4096);
+    while (bytes.size() < limit) {
+        const ssize_t n = read(fd, block.data(), std::min(block.size(), limit - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) break;
+        bytes.append(block.data(), static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 mode_t creation_mode() {
@@ -161,112 +103,29 @@ bool copy_attributes(int from, int to) {
     std::vector<std::string> wanted, present;
     if (!attribute_names(from, wanted) || !attribute_names(to, present)) return false;
     for (const std::string& name : present) {
-        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() && fremovexattr(to, name.c_str()) != 0) {
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            fremovexattr(to, name.c_str()) != 0) {
             return false;
         }
     }
     std::vector<char> value;
     for (const std::string& name : wanted) {
-        if (!attribute_value(from, name, value) || fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
+        if (!attribute_value(from, name, value) ||
+            fsetxattr(to, name.c_str(), value.data(), value.size(), 0) != 0) {
             return false;
         }
     }
     return true;
 }
 
-enum class Replaced { YES, FAILED, NOT_POSSIBLE };
+}  // namespace
 
-// Gives the new file the old one's owner, group, extended attributes and
-// mode; with no old file, what a plain open would have given.
-bool take_identity(int fd, int oldFd, const struct stat* old) {
-    struct stat made;
-    if (fstat(fd, &made) != 0) return false;
-    if (!old) return fchmod(fd, creation_mode()) == 0;
-    if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) && fchown(fd, old->st_uid, old->st_gid) != 0) {
-        return false;
-    }
-    // The attributes while the file is still writable to its owner; the mode
-    // after them, as setting an access list also sets the group bits. After
-    // the owner: a change of owner clears the set-id bits, and fchmod quietly
-    // drops a set-group-id bit this user may not set.
-    return copy_attributes(oldFd, fd) && fchmod(fd, old->st_mode & 07777) == 0 && fstat(fd, &made) == 0 &&
-           (made.st_mode & 07777) == (old->st_mode & 07777);
+bool OpenFile::close() {
+    const std::intptr_t was = value_;
+    value_ = kNone;
+    return was == kNone || ::close(static_cast<int>(was)) == 0;
 }
 
-// Writes `bytes` into a new file beside `real`, gives it the old file's
-// identity and renames it over `real`: whatever fails or crashes midway, the
-// file holds either all the old bytes or all the new ones. NOT_POSSIBLE, with
-// nothing left behind, when the folder takes no new file from this user or
-// the new file cannot get the old identity; FAILED when a step after that
-// fails (a full disk), the old file untouched.
-Replaced replace_file(const std::string& real, const std::string& bytes, int oldFd, const struct stat* old) {
-    std::string temporary = folder_of(real) + "/" + kTemporaryPrefix + std::string(kRandomLetters, 'X');
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        const bool cannot = errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
-        return cannot ? Replaced::NOT_POSSIBLE : Replaced::FAILED;
-    }
-    const bool identity = take_identity(fd, oldFd, old);
-    bool done = identity && write_all(fd, bytes) && fsync(fd) == 0;
-    done = close(fd) == 0 && done;
-    done = done && rename(temporary.c_str(), real.c_str()) == 0;
-    if (!done) {
-        unlink(temporary.c_str());
-        return identity ? Replaced::FAILED : Replaced::NOT_POSSIBLE;
-    }
-    sync_folder(folder_of(real));
-    return Replaced::YES;
-}
-
-// The new bytes over the old ones, then the file cut to their length: until
-// the cut, the old tail only follows a complete new table, which the reader
-// never reaches. Space for a longer file is reserved first, so that a full
-// disk stops the rewrite before it has changed anything. A flush that fails
-// after that is a failure too, although the new bytes may read back for now:
-// the disk may never hold them, and the old ones are gone.
-bool rewrite_in_place(int fd, const std::string& bytes, off_t oldSize) {
-    const off_t size = static_cast<off_t>(bytes.size());
-    if (size > oldSize && fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP) return false;
-    if (lseek(fd, 0, SEEK_SET) != 0 || !write_all(fd, bytes) || ftruncate(fd, size) != 0) return false;
-    // The new table is whole: readers, and a writer by another hard link, who
-    // reads it first, need not wait for the flush, however slow the disk.
-    flock(fd, LOCK_UN);
-    return fsync(fd) == 0;
-}
-
-// A temporary file's name: the prefix and exactly six letters or digits.
-bool is_temporary(const char* name) {
-    const std::size_t prefix = sizeof kTemporaryPrefix - 1;
-    if (std::strncmp(name, kTemporaryPrefix, prefix) != 0 || std::strlen(name) != prefix + kRandomLetters) {
-        return false;
-    }
-    for (const char* c = name + prefix; *c; ++c) {
-        const bool alphanumeric = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
-        if (!alphanumeric) return false;
-    }
-    return true;
-}
-
-// Removes what killed writes left in the folder: the regular files of this
-// user named as the temporary files are. Only under the folder's lock, which
-// every write holds from making such a file to renaming it, so any found then
-// is stale.
-void remove_stale_temporaries(const std::string& folder) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = readdir(dir)) {
-        if (!is_temporary(entry->d_name)) continue;
-        const std::string file = folder + "/" + entry->d_name;
-        struct stat st;
-        if (lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid()) stale.push_back(file);
-    }
-    closedir(dir);
-    for (const std::string& file : stale) unlink(file.c_str());
-}
-
-// The path of the file that `path` finally names, following symbolic links;
-// the file itself may be missing. `path` itself when the links go round.
 std::string resolve_links(const std::string& path) {
     std::string at = path;
     // As many links as the system itself would follow before giving up.
@@ -282,71 +141,129 @@ std::string resolve_links(const std::string& path) {
     return path;
 }
 
-// The file's bytes under the writers' lock, which keeps every other writer out.
-std::optional<std::string> read_locked(const std::string& real, std::size_t limit) {
-    const Descriptor fd(open_regular(real, O_RDONLY));
-    std::string bytes;
-    if (fd.fd < 0 || !read_all(fd.fd, limit, bytes)) return std::nullopt;
-    return bytes;
+std::string folder_of(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Puts `bytes` in place of the open file `fd` at `real`, locked, by a new
-// file or in place; only in place without the folder's lock. A rename would
-// cut the file off from its other names.
-bool write_keeping_file(const std::string& real, int fd, const struct stat& old, const std::string& bytes,
-                        bool folderLocked, Clock::time_point end) {
-    if (folderLocked && old.st_nlink == 1) {
-        // Nothing changes the old file now: no writer in this folder, none by
-        // another name. Readers may read it while the new one is flushed.
-        flock(fd, LOCK_UN);
-        const Replaced replaced = replace_file(real, bytes, fd, &old);
-        if (replaced != Replaced::NOT_POSSIBLE) return replaced == Replaced::YES;
-        if (lock_until(fd, LOCK_EX, end) != Lock::HELD) return false;
+std::string in_folder(const std::string& folder, const std::string& name) { return folder + "/" + name; }
+
+std::vector<std::string> own_plain_files(const std::string& folder) {
+    std::vector<std::string> own;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return own;
+    while (const dirent* entry = readdir(dir)) {
+        struct stat st;
+        if (lstat(in_folder(folder, entry->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid()) {
+            own.emplace_back(entry->d_name);
+        }
     }
-    return rewrite_in_place(fd, bytes, old.st_size);
+    closedir(dir);
+    return own;
 }
 
-}  // namespace
+void remove_file(const std::string& path) { unlink(path.c_str()); }
 
-bool read_regular_file(const std::string& path, std::size_t limit, std::string& bytes) {
-    const Descriptor fd(open_regular(path, O_RDONLY));
-    // Where the file system has no locks, no writer can rewrite the file either.
-    return fd.fd >= 0 && lock_until(fd.fd, LOCK_SH, Clock::now() + kLockWait) != Lock::TAKEN &&
-           read_all(fd.fd, limit, bytes);
+OpenFile open_writers_lock(const std::string& table) {
+    return OpenFile(open(folder_of(table).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rewrite) {
-    const std::string real = resolve_links(path);
-    const std::string folder = folder_of(real);
-    const auto end = Clock::now() + kLockWait;
-    // Every writer takes the folder's lock and then the file's, in this order.
-    // The folder's, held to the end, keeps out a writer that would replace the
-    // file meanwhile: a lock on the file stays with the old one. The file's,
-    // held while the file is read and changed, keeps out a writer that reaches
-    // it by another hard link, in another folder, and the readers. Where the file system refuses a lock
-    // on a folder, so it does to every writer, and each of them rewrites the
-    // file in place under the file's lock alone.
-    const Descriptor folderLock(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folderLock.fd < 0) return false;
-    const Lock folderLocked = lock_until(folderLock.fd, LOCK_EX, end);
-    if (folderLocked == Lock::TAKEN) return false;
-    if (folderLocked == Lock::HELD) remove_stale_temporaries(folder);
-    // Opening for writing first: a file this user may not write is never
-    // replaced, although the folder would allow a rename over it.
-    Descriptor file(open(real.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd < 0) {
-        if (errno != ENOENT || folderLocked != Lock::HELD) return false;
-        const std::optional<std::string> bytes = rewrite(nullptr);
-        return !bytes || replace_file(real, *bytes, -1, nullptr) == Replaced::YES;
-    }
-    struct stat old;
-    if (fstat(file.fd, &old) != 0 || !S_ISREG(old.st_mode) || lock_until(file.fd, LOCK_EX, end) != Lock::HELD) {
+OpenFile open_readers_lock(const std::string& table) { return OpenFile(open_regular(table, O_RDONLY)); }
+
+Try try_writers_lock(const OpenFile& lock) { return try_flock(lock, LOCK_EX); }
+
+Try try_readers_lock(const OpenFile& lock) { return try_flock(lock, LOCK_SH); }
+
+Try try_lock_table(const OpenFile& table) { return try_flock(table, LOCK_EX); }
+
+void unlock_table(const OpenFile& table) { flock(fd_of(table), LOCK_UN); }
+
+Opened open_for_rewrite(const std::string& table, OpenFile& file) {
+    file = OpenFile(open(table.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.ok()) return errno == ENOENT ? Opened::MISSING : Opened::REFUSED;
+    struct stat st;
+    return fstat(fd_of(file), &st) == 0 && S_ISREG(st.st_mode) ? Opened::OPEN : Opened::REFUSED;
+}
+
+bool holds_nothing(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && st.st_size == 0);
+}
+
+bool facts_of(const OpenFile& file, Facts& facts) {
+    struct stat st;
+    if (fstat(fd_of(file), &st) != 0) return false;
+    facts.size = static_cast<std::uint64_t>(st.st_size);
+    facts.links = static_cast<unsigned>(st.st_nlink);
+    return true;
+}
+
+bool read_table(const std::string&, const OpenFile& readersLock, std::size_t limit, std::string& bytes) {
+    return readersLock.ok() && read_all(fd_of(readersLock), limit, bytes);
+}
+
+bool read_back(const std::string& table, const OpenFile&, std::size_t limit, std::string& bytes) {
+    // The table is open for writing only: a file this user may write but not
+    // read is still rewritten, from the table as first read.
+    const OpenFile fd(open_regular(table, O_RDONLY));
+    return fd.ok() && read_all(fd_of(fd), limit, bytes);
+}
+
+Made make_new(const std::string& path, OpenFile& file) {
+    file = OpenFile(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600));
+    if (file.ok()) return Made::MADE;
+    if (errno == EEXIST) return Made::EXISTS;
+    return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG ? Made::DENIED : Made::FAILED;
+}
+
+bool take_identity(const OpenFile& made, const OpenFile* old) {
+    const int fd = fd_of(made);
+    if (!old) return fchmod(fd, creation_mode()) == 0;
+    struct stat was, now;
+    if (fstat(fd_of(*old), &was) != 0 || fstat(fd, &now) != 0) return false;
+    if ((now.st_uid != was.st_uid || now.st_gid != was.st_gid) && fchown(fd, was.st_uid, was.st_gid) != 0) {
         return false;
     }
-    // Another writer may have changed the file since it was last read.
-    const std::optional<std::string> current = read_locked(real, limit);
-    const std::optional<std::string> bytes = rewrite(current ? &*current : nullptr);
-    if (!bytes) return true;
-    const bool kept = write_keeping_file(real, file.fd, old, *bytes, folderLocked == Lock::HELD, end);
-    return file.close_now() && kept;
+    // The attributes while the file is still writable to its owner; the mode
+    // after them, as setting an access list also sets the group bits. After
+    // the owner: a change of owner clears the set-id bits, and fchmod quietly
+    // drops a set-group-id bit this user may not set.
+    return copy_attributes(fd_of(*old), fd) && fchmod(fd, was.st_mode & 07777) == 0 && fstat(fd, &now) == 0 &&
+           (now.st_mode & 07777) == (was.st_mode & 07777);
 }
+
+bool write_all(const OpenFile& file, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd_of(file), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool write_whole(const OpenFile& file, const std::string& bytes) {
+    return lseek(fd_of(file), 0, SEEK_SET) == 0 && write_all(file, bytes) &&
+           ftruncate(fd_of(file), static_cast<off_t>(bytes.size())) == 0;
+}
+
+bool reserve(const OpenFile& file, std::uint64_t size) {
+    // A file system that cannot reserve space is written all the same.
+    return fallocate(fd_of(file), 0, 0, static_cast<off_t>(size)) == 0 || errno == EOPNOTSUPP;
+}
+
+bool flush(const OpenFile& file) { return fsync(fd_of(file)) == 0; }
+
+bool put_in_place(const std::string& temporary, const std::string& table, bool) {
+    return rename(temporary.c_str(), table.c_str()) == 0;
+}
+
+void flush_folder(const std::string& folder) {
+    const OpenFile fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.ok()) fsync(fd_of(fd));
+}
+
+}  // namespace safe_file_system

@@ -71,6 +71,15 @@ bool read_regular_file(const std::string& path, std::size_t limit, std::string& 
     return read_packaged_file(path, limit, bytes);
 }
 
+// The page's own copy does not count: it is no record of the player's.
+bool holds_nothing(const std::string& path) {
+    Exchange exchange;
+    tiro_storage_read(path.c_str(), &exchange);
+    wait_for(exchange);
+    const std::optional<std::string> stored = taken(exchange, 1);
+    return !stored || stored->empty();
+}
+
 bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rewrite) {
     Exchange exchange;
     tiro_storage_take_turn(path.c_str(), &exchange);

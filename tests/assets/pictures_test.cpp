@@ -19,6 +19,7 @@
 #include "menu/menu.h"
 #include "scores/high_score_file.h"
 #include "shell/catalogue.h"
+#include "shell/platform.h"
 
 namespace {
 

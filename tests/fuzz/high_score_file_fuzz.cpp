@@ -25,6 +25,7 @@
 
 #include "scores/high_score_file.h"
 #include "shell/catalogue.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -68,16 +68,16 @@ std::vector<std::string> split(const std::string& text, char separator) {
 // An error the X server reported, kept until the Session call that caused it
 // has synchronised with the server and can raise it.
 struct XFault {
-    Display* display;
+    ::Display* display;
     int code;
     int request;
     std::string text;
 };
 std::vector<XFault> xFaults;
 // The extensions' names by their major request code, for each connection.
-std::map<Display*, std::map<int, std::string>> extensionNames;
+std::map<::Display*, std::map<int, std::string>> extensionNames;
 
-void learnExtensionNames(Display* display) {
+void learnExtensionNames(::Display* display) {
     int count = 0;
     char** names = XListExtensions(display, &count);
     for (int i = 0; i < count; ++i) {
@@ -89,7 +89,7 @@ void learnExtensionNames(Display* display) {
 }
 
 // Xlib calls this while a request is answered; it must make no request itself.
-int recordXError(Display* display, XErrorEvent* e) {
+int recordXError(::Display* display, XErrorEvent* e) {
     // A window that vanished while we looked at it: the game closes its
     // window, and Allegro makes and drops windows of its own.
     if (e->error_code == BadWindow) return 0;
@@ -150,9 +150,10 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return out;
 }
 
-// Runs `argv` in a new process group; stdout/stderr to the given files.
+// Runs `argv` in a new process group; stdout/stderr to the given files
+// (added to them with `append`).
 pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const std::string& cwd,
-            const std::string& out, const std::string& err, int keepFd = -1) {
+            const std::string& out, const std::string& err, int keepFd = -1, bool append = false) {
     auto args = pointers(argv);
     auto vars = pointers(env);
     const pid_t parent = getpid();
@@ -166,9 +167,10 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const s
     // Dies with the test process, even when that one crashes or is killed.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(126);
+    const int mode = O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC);
     int in = open("/dev/null", O_RDONLY);
-    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int o = open(out.c_str(), mode, 0644);
+    int e = out == err ? dup(o) : open(err.c_str(), mode, 0644);
     if (in < 0 || o < 0 || e < 0 || (!cwd.empty() && chdir(cwd.c_str()) != 0)) _exit(126);
     dup2(in, 0);
     dup2(o, 1);
@@ -180,7 +182,51 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> env, const s
     _exit(127);
 }
 
+// The test's own environment with `added` put in.
+std::map<std::string, std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& added) {
+    std::map<std::string, std::string> env;
+    for (char** v = environ; *v; ++v) {
+        std::string entry(*v);
+        auto eq = entry.find('=');
+        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [name, value] : added) env[name] = value;
+    return env;
+}
+
+std::vector<std::string> entries(const std::map<std::string, std::string>& env) {
+    std::vector<std::string> vars;
+    for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
+    return vars;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- commands
+
+pid_t start(const Command& command) {
+    const std::string output = command.output.empty() ? "/dev/null" : command.output;
+    return spawn(command.argv, entries(environmentWith(command.env)), command.cwd, output, output, -1,
+                 command.append);
+}
+
+ExitStatus waitFor(pid_t pid, Millis limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    ExitStatus status;
+    while (!reap(pid, WNOHANG, status)) {
+        if (std::chrono::steady_clock::now() > until) {
+            kill(-pid, SIGKILL);
+            ExitStatus killed;
+            reap(pid, 0, killed);
+            return status;
+        }
+        pause(Millis(10));
+    }
+    return status;
+}
+
+ExitStatus run(const Command& command, Millis limit) { return waitFor(start(command), limit); }
 
 // ---------------------------------------------------------------- GameDir
 
@@ -316,7 +362,12 @@ void Session::start() {
     fs::create_directories(logFile("bin"));
     fs::copy_file(E2E_XMESSAGE, logFile("bin/xmessage"));
     try {
-        if (!options_.noDisplay) startServer();
+        if (!options_.noDisplay) {
+            screen_ = std::make_unique<Display>(logDir_);
+            display_ = screen_->name();
+            x_ = screen_->x();
+            setKeyboardLayout();
+        }
         startGame();
     } catch (...) {
         stopAll();
@@ -324,11 +375,11 @@ void Session::start() {
     }
 }
 
-XServer startXServer(const std::string& out, const std::string& err) {
+Display::Display(const std::string& logFolder) {
+    const std::string out = logFolder + "/xvfb.out", err = logFolder + "/xvfb.err";
     int ready[2];
     if (pipe(ready) != 0) fail("pipe failed");
-    XServer server;
-    server.pid = spawn(
+    server_ = spawn(
         {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
         {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "", out, err, ready[1]);
     close(ready[1]);
@@ -337,43 +388,140 @@ XServer startXServer(const std::string& out, const std::string& err) {
     char c = 0;
     while (poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
     close(ready[0]);
+    bool reaped = false;
+    ExitStatus ignored;
     if (number.empty()) {
-        bool reaped = false;
-        ExitStatus ignored;
-        endGroup(server.pid, reaped, ignored);
+        endGroup(server_, reaped, ignored);
         fail("Xvfb did not start: " + readWhole(err));
     }
-    server.display = ":" + number;
-    return server;
+    name_ = ":" + number;
+    XSetErrorHandler(recordXError);
+    x_ = XOpenDisplay(name_.c_str());
+    if (!x_) {
+        endGroup(server_, reaped, ignored);
+        fail("cannot connect to " + name_);
+    }
+    learnExtensionNames(x_);
 }
 
-void Session::startServer() {
-    const XServer server = startXServer(logFile("xvfb.out"), logFile("xvfb.err"));
-    serverPid_ = server.pid;
-    display_ = server.display;
-    XSetErrorHandler(recordXError);
-    x_ = XOpenDisplay(display_.c_str());
-    if (!x_) fail("cannot connect to " + display_);
-    learnExtensionNames(x_);
-    // Set while this connection is open: Xvfb goes back to its own layout
-    // whenever its last client leaves.
-    if (!options_.keyboardLayout.empty()) {
-        const pid_t setter = spawn({"setxkbmap", "-display", display_, options_.keyboardLayout},
-                                   {"PATH=" + std::string(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin")}, "",
-                                   logFile("setxkbmap.out"), logFile("setxkbmap.err"));
-        ExitStatus set;
-        if (!reap(setter, 0, set) || set.code != 0)
-            fail("setxkbmap " + options_.keyboardLayout + " failed: " + readWhole(logFile("setxkbmap.err")));
+Display::~Display() {
+    for (auto f = xFaults.begin(); f != xFaults.end();) f = f->display == x_ ? xFaults.erase(f) : f + 1;
+    extensionNames.erase(x_);
+    XCloseDisplay(x_);
+    bool reaped = false;
+    ExitStatus ignored;
+    endGroup(server_, reaped, ignored);
+}
+
+Display::Window Display::find(const std::function<bool(const Window&)>& wanted) const {
+    ::Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window found;
+    if (!XQueryTree(x_, root, &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count && !found.id; ++i) {
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(x_, children[i], &a) || a.map_state != IsViewable) continue;
+        Window w;
+        w.id = children[i];
+        w.width = a.width;
+        w.height = a.height;
+        char* title = nullptr;
+        if (XFetchName(x_, w.id, &title) && title) {
+            w.title = title;
+            XFree(title);
+        }
+        XClassHint hint{};
+        if (XGetClassHint(x_, w.id, &hint)) {
+            if (hint.res_name) w.className = hint.res_name;
+            if (hint.res_name) XFree(hint.res_name);
+            if (hint.res_class) XFree(hint.res_class);
+        }
+        ::Window child = 0;
+        XTranslateCoordinates(x_, w.id, root, 0, 0, &w.left, &w.top, &child);
+        if (wanted(w)) found = w;
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+unsigned long Display::gameWindow(const std::string& windowClass) const {
+    return find([&](const Window& w) {
+               return w.className == windowClass && w.width == kWidth && w.height == kHeight;
+           })
+        .id;
+}
+
+unsigned long Display::waitForGameWindow(const std::string& windowClass, Millis timeout) const {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    unsigned long window = 0;
+    while (!(window = gameWindow(windowClass)) && std::chrono::steady_clock::now() <= until)
+        pause(Millis(20));
+    return window;
+}
+
+namespace {
+int shiftOf(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+}  // namespace
+
+Image Display::capture(unsigned long window) const {
+    XWindowAttributes a{};
+    if (!window || !XGetWindowAttributes(x_, window, &a)) return {};
+    XImage* shot = XGetImage(x_, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!shot) return {};
+    Image image;
+    image.width = a.width;
+    image.height = a.height;
+    image.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
+    const int rs = shiftOf(shot->red_mask), gs = shiftOf(shot->green_mask), bs = shiftOf(shot->blue_mask);
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            unsigned long p = XGetPixel(shot, x, y);
+            image.pixels[static_cast<std::size_t>(y) * a.width + x] =
+                Rgb{std::uint8_t((p & shot->red_mask) >> rs), std::uint8_t((p & shot->green_mask) >> gs),
+                    std::uint8_t((p & shot->blue_mask) >> bs)};
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+void Display::press(unsigned long window, KeySym key) const {
+    XSetInputFocus(x_, window, RevertToPointerRoot, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(x_, key);
+    XTestFakeKeyEvent(x_, code, True, CurrentTime);
+    XSync(x_, False);
+    pause(Millis(100));
+    XTestFakeKeyEvent(x_, code, False, CurrentTime);
+    XSync(x_, False);
+}
+
+Image Display::waitForScreen(const std::string& windowClass, const std::function<bool(const Image&)>& holds,
+                             Millis timeout, Image* last) const {
+    return waitForPicture([&] { return gameWindow(windowClass); }, holds, timeout, last);
+}
+
+Image Display::waitForPicture(const std::function<unsigned long()>& window,
+                              const std::function<bool(const Image&)>& holds, Millis timeout, Image* last) const {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        Image image = capture(window());
+        const bool done = !image.empty() && holds(image);
+        if (last) *last = image;
+        if (done) return image;
+        if (std::chrono::steady_clock::now() > until) return {};
+        pause(Millis(20));
     }
 }
 
 void Session::startGame() {
-    std::map<std::string, std::string> env;
-    for (char** v = environ; *v; ++v) {
-        std::string entry(*v);
-        auto eq = entry.find('=');
-        if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
-    }
+    std::map<std::string, std::string> env = environmentWith({});
     env.erase("DISPLAY");
     if (!options_.noDisplay) env["DISPLAY"] = display_;
     env["PATH"] = logFile("bin") + (env.count("PATH") ? ":" + env["PATH"] : ":/usr/bin:/bin");
@@ -386,25 +534,26 @@ void Session::startGame() {
     for (const auto& [name, value] : options_.env) {
         env[name] = name == "LD_PRELOAD" ? std::string(E2E_SHIM) + ":" + value : value;
     }
-    std::vector<std::string> vars;
-    for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-
     std::vector<std::string> argv =
         options_.command.empty() ? std::vector<std::string>{dir_.executable()} : options_.command;
     argv.insert(argv.end(), options_.args.begin(), options_.args.end());
-    pid_ = spawn(argv, vars, dir_.root(), logFile("stdout"), logFile("stderr"));
+    pid_ = spawn(argv, entries(env), dir_.root(), logFile("stdout"), logFile("stderr"));
+}
+
+// Set while the display's own connection is open: Xvfb goes back to its own
+// layout whenever its last client leaves.
+void Session::setKeyboardLayout() {
+    if (options_.keyboardLayout.empty()) return;
+    const ExitStatus set =
+        run(Command({"setxkbmap", "-display", display_, options_.keyboardLayout}, {}, "", logFile("setxkbmap.out")));
+    if (!set.finished || set.code != 0)
+        fail("setxkbmap " + options_.keyboardLayout + " failed: " + readWhole(logFile("setxkbmap.out")));
 }
 
 void Session::endDisplay() {
-    for (auto f = xFaults.begin(); f != xFaults.end();) f = f->display == x_ ? xFaults.erase(f) : f + 1;
-    extensionNames.erase(x_);
-    if (x_) XCloseDisplay(x_);
     x_ = nullptr;
     window_ = 0;
-    bool serverReaped = false;
-    ExitStatus ignored;
-    endGroup(serverPid_, serverReaped, ignored);
-    serverPid_ = -1;
+    screen_.reset();
 }
 
 void Session::stopAll() {
@@ -418,26 +567,11 @@ void Session::stopAll() {
 
 // ---------------------------------------------------------------- window
 
-unsigned long Session::findWindow() {
-    if (!x_) return 0;
-    Window root = DefaultRootWindow(x_), parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(x_, root, &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        XClassHint hint{};
-        XWindowAttributes a{};
-        if (!XGetClassHint(x_, children[i], &hint)) continue;
-        const bool game = hint.res_name && options_.windowClass == hint.res_name;
-        if (hint.res_name) XFree(hint.res_name);
-        if (hint.res_class) XFree(hint.res_class);
-        if (game && XGetWindowAttributes(x_, children[i], &a) && a.map_state == IsViewable &&
-            a.width == kWidth && a.height == kHeight) {
-            found = children[i];
-        }
-    }
-    if (children) XFree(children);
-    return found;
+unsigned long Session::findWindow() { return screen_ ? screen_->gameWindow(options_.windowClass) : 0; }
+
+const Display& Session::screen() const {
+    if (!screen_) fail("no display in this session");
+    return *screen_;
 }
 
 bool Session::hasWindow() { return findWindow() != 0; }
@@ -554,41 +688,12 @@ void Session::buttonUp(int button) {
 
 // ---------------------------------------------------------------- pixels
 
-namespace {
-int shiftOf(unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-}  // namespace
-
 Image Session::capture() {
-    Window window = findWindow();
+    const Window window = findWindow();
     if (!window) return {};
-    XImage* shot = XGetImage(x_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!shot) {
-        sync();  // raises the error, unless the window was just closed
-        return {};
-    }
-    Image image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
-    const int rs = shiftOf(shot->red_mask), gs = shiftOf(shot->green_mask), bs = shiftOf(shot->blue_mask);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            unsigned long p = XGetPixel(shot, x, y);
-            image.pixels[static_cast<std::size_t>(y) * kWidth + x] =
-                Rgb{std::uint8_t((p & shot->red_mask) >> rs), std::uint8_t((p & shot->green_mask) >> gs),
-                    std::uint8_t((p & shot->blue_mask) >> bs)};
-        }
-    }
-    XDestroyImage(shot);
-    sync();
-    lastScreen_ = image;
+    Image image = screen_->capture(window);
+    sync();  // raises an error the server reported, unless the window was just closed
+    if (!image.empty()) lastScreen_ = image;
     return image;
 }
 

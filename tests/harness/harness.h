@@ -10,6 +10,10 @@
 //   ASSERT_TRUE(game.awaitScreen("the box at Records", blue));
 //   EXPECT_EQ(game.waitForExit().code, 0);
 //
+// Its X server is an e2e::Display, which a test that runs other programs on
+// a display of its own (a Windows setup program) uses alone; programs beside
+// the game run through e2e::run.
+//
 // Everything a Session starts is ended by its destructor (SIGTERM to the
 // process group, then SIGKILL), also when the test fails. Nothing uses fixed
 // display numbers, ports or file names, so sessions may run side by side.
@@ -29,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,15 +92,91 @@ void savePng(const Image& image, const std::string& file);
 // target runs the tests that take them and copies them to docs/screenshots/.
 void saveScreenshot(const Image& image, const std::string& name);
 
-// A private X server (Xvfb, 1024 x 768 at 24 bits, no TCP) on a display
-// number of its own choosing, in a process group of its own, with its output
-// in `out` and `err`. Throws when it does not start. Every Session starts
-// one; a test that runs other programs on one ends it by its pid.
-struct XServer {
-    pid_t pid = -1;
-    std::string display;  // ":N"
+// How a process ended.
+struct ExitStatus {
+    bool finished = false;  // false: still running when the wait timed out
+    bool signaled = false;  // ended by a signal (then `signal` is set, `code` is -1)
+    int code = -1;          // exit code when it exited normally
+    int signal = 0;
 };
-XServer startXServer(const std::string& out, const std::string& err);
+std::ostream& operator<<(std::ostream& out, const ExitStatus& s);
+
+// A program a test runs beside the game: a Wine command, a tool that reads
+// what the game left.
+struct Command {
+    Command(std::vector<std::string> argv, std::vector<std::pair<std::string, std::string>> env = {},
+            std::string cwd = {}, std::string output = {}, bool append = false)
+        : argv(std::move(argv)),
+          env(std::move(env)),
+          cwd(std::move(cwd)),
+          output(std::move(output)),
+          append(append) {}
+    std::vector<std::string> argv;  // argv[0] is looked up on PATH
+    // Added to (or replacing) the inherited environment.
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string cwd;     // empty: the test's own working folder
+    std::string output;  // its standard output and error; empty: thrown away
+    bool append;         // added to `output` rather than replacing it
+};
+// Starts it in a process group of its own, which dies with the test process.
+pid_t start(const Command& command);
+// Waits for a process that start() started; at the time limit its whole group
+// is killed, and the status says it had not finished.
+ExitStatus waitFor(pid_t pid, Millis limit);
+// start() and waitFor() in one.
+ExitStatus run(const Command& command, Millis limit = Millis(60000));
+
+// A private X server (Xvfb, 1024 x 768 at 24 bits, no TCP) on a display
+// number of its own choosing, in a process group of its own, and a
+// connection to it: its top-level windows and their pixels. Every Session
+// with a display has one; a test that runs other programs on one (Wine, a
+// setup program) makes its own. Throws when the server does not start; its
+// output goes to xvfb.out and xvfb.err in `logFolder`. Ended with the object.
+class Display {
+public:
+    explicit Display(const std::string& logFolder);
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    const std::string& name() const { return name_; }  // ":N"
+    _XDisplay* x() const { return x_; }                // for XTest input
+
+    // A mapped top-level window, where it is on the screen.
+    struct Window {
+        unsigned long id = 0;   // 0: none
+        std::string title;      // WM_NAME
+        std::string className;  // the WM_CLASS name
+        int left = 0, top = 0, width = 0, height = 0;
+    };
+    // The first mapped top-level window that `wanted` takes; id 0 when none.
+    Window find(const std::function<bool(const Window&)>& wanted) const;
+    // The game's 800 x 600 window, whose WM_CLASS name is `windowClass`; 0
+    // when none is mapped.
+    unsigned long gameWindow(const std::string& windowClass) const;
+    // Waits for it; 0 on timeout.
+    unsigned long waitForGameWindow(const std::string& windowClass, Millis timeout) const;
+    // The pixels of a window, at its own size (800 x 600 for the game's),
+    // whatever the server's pixel layout; empty when they cannot be read (the
+    // window went).
+    Image capture(unsigned long window) const;
+    // Polls the pixels of the window `window` names (asked each time) every
+    // 20 ms until `holds`, as waitForScreen below.
+    Image waitForPicture(const std::function<unsigned long()>& window, const std::function<bool(const Image&)>& holds,
+                         Millis timeout, Image* last = nullptr) const;
+    // A key pressed and let go in a window, which is given the keyboard focus.
+    void press(unsigned long window, KeySym key) const;
+    // Polls the game window's pixels every 20 ms until `holds`; the image that
+    // satisfied it, or an empty image on timeout (`last`, when given, gets
+    // the last image seen either way).
+    Image waitForScreen(const std::string& windowClass, const std::function<bool(const Image&)>& holds,
+                        Millis timeout, Image* last = nullptr) const;
+
+private:
+    pid_t server_ = -1;
+    std::string name_;
+    _XDisplay* x_ = nullptr;
+};
 
 // What a wait found. Converts to testing::AssertionResult, so that
 //   ASSERT_TRUE(game.awaitScreen("the menu", shown));
@@ -110,15 +191,6 @@ struct Seen {
         return found ? testing::AssertionSuccess() : testing::AssertionFailure() << failure;
     }
 };
-
-// How a process ended.
-struct ExitStatus {
-    bool finished = false;  // false: still running when the wait timed out
-    bool signaled = false;  // ended by a signal (then `signal` is set, `code` is -1)
-    int code = -1;          // exit code when it exited normally
-    int signal = 0;
-};
-std::ostream& operator<<(std::ostream& out, const ExitStatus& s);
 
 // A sound call of the game, seen by the shim: play_sample, play_midi (a null
 // tune too), stop_midi (also the library's own, e.g. at shutdown, and inside
@@ -161,6 +233,9 @@ public:
 
     pid_t pid() const { return pid_; }
     const std::string& display() const { return display_; }  // ":N", empty without display
+    // Its X server, for a test that looks at other windows than the game's
+    // (a message box); throws without a display.
+    const Display& screen() const;
 
     // --- the window
     // Waits until the game's window (WM_CLASS name Options::windowClass) is mapped at 800 x 600,
@@ -234,8 +309,8 @@ public:
 private:
     std::string logFile(const char* name) const;
     void start();
-    void startServer();
     void startGame();
+    void setKeyboardLayout();
     unsigned long findWindow();
     void focus();
     void sync();
@@ -247,7 +322,7 @@ private:
     Options options_;
     std::string logDir_;
     std::string display_;
-    pid_t serverPid_ = -1;
+    std::unique_ptr<Display> screen_;
     pid_t pid_ = -1;
     bool reaped_ = false;
     ExitStatus status_;

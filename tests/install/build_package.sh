@@ -5,7 +5,7 @@
 #   build_package.sh here BUILD RESULTS
 #       cpack in the build tree BUILD; RESULTS gets the .deb.
 #   build_package.sh cpack SOURCE RESULTS UMASK [played]
-#       a clone in a folder of its own, made and built with the README's
+#       a clone in a folder of its own, made and built with docs/building.md's
 #       commands under UMASK (0002 or 0022); RESULTS gets the .deb and that
 #       umask. With "played", a record is first written into the table of the
 #       built game folder, as a game started from there would write it, and
@@ -107,7 +107,7 @@ dh)
     name=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Source)
     version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
     upstream=${version%-*}
-    # The upstream tarball holds no debian/, as the README's git archive
+    # The upstream tarball holds no debian/, as debian/README.source's git archive
     # makes it; the tree is that tarball unpacked, with debian/ added.
     snapshot "$work/upstream.tar" "$name-$upstream" debian
     gzip -n -9 <"$work/upstream.tar" >"$work/${name}_$upstream.orig.tar.gz"
@@ -115,7 +115,7 @@ dh)
     snapshot "$work/tree.tar" "$name-$upstream"
     tar --extract --file="$work/tree.tar" --directory="$work" "$name-$upstream/debian"
     cd "$work/$name-$upstream"
-    # As the README's command builds it, with the suite's quick part that
+    # As debian/README.source's command builds it, with the suite's quick part that
     # debian/rules runs in a package build.
     status=0
     env HOME=/nonexistent DEB_BUILD_OPTIONS="parallel=$(nproc)" "${offline[@]}" \

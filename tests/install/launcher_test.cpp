@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "installation.h"
 #include "recording.h"
+#include "window.h"
 #include "shell/catalogue.h"
 
 namespace fs = std::filesystem;
@@ -52,26 +53,17 @@ e2e::Options launcherFor(const Installation& installation, const Player& player)
     return launcher(installation, {{"HOME", player.home}, {"XDG_DATA_HOME", ""}});
 }
 
-// The menu's selection box, probed on its left edge where the background lets
-// it show: the box's outer top is at 190 + 90 * entry, its left edge at x 250.
-enum Entry { CONTINUE, NEW_GAME, RECORDS, EXIT };
-const e2e::Rgb BOX_BLUE{80, 80, 255};
+using expected::Entry;
+using expected::EXIT;
+using expected::NEW_GAME;
+using expected::RECORDS;
 
-bool boxOn(const e2e::Image& image, Entry entry) {
-    if (image.empty()) return false;
-    for (int other = CONTINUE; other <= EXIT; ++other) {
-        if ((image.at(250, 190 + 90 * other + 30) == BOX_BLUE) != (other == entry)) return false;
-    }
-    return true;
-}
+bool boxOn(const e2e::Image& image, Entry entry) { return box_entry(image) == entry; }
 
-// For failure messages: what the box probes saw.
+// For failure messages: where the box stood.
 std::string boxProbes(const e2e::Image& image) {
     if (image.empty()) return "no window";
-    std::ostringstream out;
-    out << "box probes, Continue to Exit:";
-    for (int entry = CONTINUE; entry <= EXIT; ++entry) out << " " << image.at(250, 190 + 90 * entry + 30);
-    return out.str();
+    return "the box stood at entry " + std::to_string(box_entry(image)) + " (-1: at none)";
 }
 
 testing::AssertionResult menuShowsBoxOn(e2e::Session& game, Entry entry) {

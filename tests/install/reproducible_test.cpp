@@ -1,4 +1,4 @@
-// The cpack package made with the README's commands from two clones, in two
+// The cpack package made with docs/building.md's commands from two clones, in two
 // folders under two umasks (the tests PackageBuild.Cpack0022 and
 // PackageBuild.Cpack0002, which run first), comes out as the same bytes,
 // although the second was installed and packaged after a game played from

@@ -2,6 +2,7 @@
 // under it, a slow disk, two folders sharing one table, readers during a
 // rewrite, and the leftovers of killed writes.
 #include "scores/high_score_file.h"
+#include "shell/platform.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -456,6 +457,21 @@ TEST(NoFolderLocks, TheGamesRewriteInPlaceAndLoseNoRecord) {
     struct stat after;
     ASSERT_EQ(stat(kFile, &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "replaced without the folder's lock";
+}
+
+// A first start on such a disk: the table is made all the same, whole, under
+// a name of its own first.
+TEST(NoFolderLocks, AMissingTableIsMadeWhole) {
+    Scratch dir;
+    dir.remove(kFile);
+    slow_disk::refuse_folder_locks(true);
+    const bool made = rewrite_file(kFile, 64 * 1024, [](const std::string* bytes) {
+        return bytes ? std::nullopt : std::optional<std::string>(kFruitTable);
+    });
+    slow_disk::refuse_folder_locks(false);
+    EXPECT_TRUE(made);
+    EXPECT_EQ(dir.read(kFile), kFruitTable);
+    EXPECT_EQ(dir.docs(), "Register_File.dat");
 }
 
 // Two processes that read the table, wait for each other, and write at once.

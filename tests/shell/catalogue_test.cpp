@@ -10,6 +10,7 @@
 
 #include "expected.h"
 #include "shell/catalogue.h"
+#include "shell/platform.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ namespace {
 TEST(WindowThread, TakesTheInputEventsAfterAWmPaintItSawWasPaintedByARedraw) {
     wine::Prefix prefix;
     e2e::GameDir checks(WINDOWS_CHECKS);
-    e2e::Session race(checks, prefix.options(checks.path("window_thread_race.exe"), checks.root()));
+    e2e::Session race(checks, wine::options(prefix, checks.path("window_thread_race.exe"), checks.root()));
     // The program gives up by itself after 20 s.
     const e2e::ExitStatus status = race.waitForExit(e2e::Millis(90000));
     EXPECT_TRUE(status.finished && !status.signaled && status.code == 0) << status;

@@ -81,7 +81,7 @@ protected:
         ASSERT_FALSE(elsewhere.empty());
         zip = std::make_unique<wine::Unpacked>(parent);
         for (const std::string& removed : removals) zip->dir().remove(zip->relative(removed));
-        e2e::Options options = prefix.options(zip->program(), elsewhere);
+        e2e::Options options = wine::options(prefix, zip->program(), elsewhere);
         options.keyboardLayout = keyboardLayout;
         for (const auto& variable : environment) options.env.push_back(variable);
         game = std::make_unique<e2e::Session>(zip->dir(), options);
@@ -93,7 +93,7 @@ protected:
         if (game->waitForWindow(kStart)) return testing::AssertionSuccess();
         fs::create_directories(game->failureFolder());
         const std::string kept = game->failureFolder() + "/backtraces.txt";
-        prefix.keep_backtraces(kept);
+        wine::keep_backtraces(prefix, kept);
         return testing::AssertionFailure()
                << "no window after " << kStart.count() << " ms; the threads of the "
                << "prefix's programs are kept in " << kept;
@@ -155,7 +155,7 @@ TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero
     if (GetParam().profile) {
         prefix.move_roaming_folder(GetParam().profile);
     }
-    ASSERT_FALSE(fs::exists(prefix.table()));
+    ASSERT_FALSE(fs::exists(wine::table(prefix)));
     const e2e::Image reference = linux_menu();
     ASSERT_FALSE(reference.empty()) << "the Linux game showed no menu";
 
@@ -169,8 +169,8 @@ TEST_P(WindowsFirstStart, TheMenuAsOnLinuxTheFreshTableCopiedAndExitEndsWithZero
 
     // The first start gave this user the fresh table of the program's docs
     // folder, its lines ended as Windows ends them.
-    EXPECT_EQ(file_bytes(prefix.table()), with_crlf(file_bytes(zip->file("docs/Register_File.dat"))));
-    EXPECT_TRUE(fs::is_regular_file(prefix.table())) << prefix.table();
+    EXPECT_EQ(file_bytes(wine::table(prefix)), with_crlf(file_bytes(zip->file("docs/Register_File.dat"))));
+    EXPECT_TRUE(fs::is_regular_file(wine::table(prefix))) << wine::table(prefix);
 
     // The window carries the game's own icon, as the 32 x 32 image of the
     // program's icon resource (the icon file the native generator made).
@@ -188,11 +188,11 @@ INSTANTIATE_TEST_SUITE_P(Profiles, WindowsFirstStart,
 
 // An existing table is the player's: a start never replaces it.
 TEST_F(WindowsGame, AStartKeepsTheTableThePlayerHas) {
-    prefix.write_table(tables::kLow);
+    wine::write_table(prefix, tables::kLow);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(window_shown());
     ASSERT_TRUE(records::menu_shown(*game));
-    EXPECT_EQ(file_bytes(prefix.table()), tables::kLow);
+    EXPECT_EQ(file_bytes(wine::table(prefix)), tables::kLow);
     exit_from_menu();
 }
 
@@ -234,9 +234,9 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
     if (c.profile) {
         prefix.move_roaming_folder(c.profile);
     }
-    prefix.write_table(tables::kLow);
+    wine::write_table(prefix, tables::kLow);
     if (c.readOnly) {
-        ASSERT_EQ(chmod(prefix.table().c_str(), 0444), 0);
+        ASSERT_EQ(chmod(wine::table(prefix).c_str(), 0444), 0);
     }
     if (*c.layout) {
         keyboardLayout = c.layout;
@@ -272,7 +272,7 @@ TEST_P(WindowsRecord, ALostGameEntersTheTable) {
         "MARIA.....300\nJOAO......250\nANA.......200\nPEDRO.....160\nJULIA.....120\n"
         "LUCAS.....90\nBIA.......60\nRAFA......40\nTETE......20\n" +
         padded + "0\n";
-    EXPECT_EQ(file_bytes(prefix.table()), c.readOnly ? std::string(tables::kLow) : with_crlf(kept));
+    EXPECT_EQ(file_bytes(wine::table(prefix)), c.readOnly ? std::string(tables::kLow) : with_crlf(kept));
 
     game->tap(XK_Return);
     ASSERT_TRUE(records::menu_shown(*game));

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text_files.h"
@@ -61,59 +62,37 @@ protected:
     }
 
     // Starts safe_file_check.exe STEP TABLE [EXTRA] in this test's prefix;
-    // its output comes through `out`.
-    pid_t start(const std::string& step, const std::string& file, const std::string& extra, int& out) {
-        int channel[2];
-        if (pipe(channel) != 0) return -1;
+    // its output goes to `output`.
+    pid_t start(const std::string& step, const std::string& file, const std::string& extra, std::string& output) {
         std::vector<std::string> args = {WINE, SAFE_FILE_CHECK, step, windows_name(file)};
         if (!extra.empty()) args.push_back(extra);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(channel[1], 1);
-            close(channel[0]);
-            close(channel[1]);
-            setenv("WINEPREFIX", prefix.path().c_str(), 1);
-            setenv("WINEDEBUG", "-all", 1);
-            setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-            unsetenv("DISPLAY");
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-        close(channel[1]);
-        out = channel[0];
-        return pid;
+        output = prefix.root() + "/" + step + "-" + std::to_string(++checks) + ".out";
+        auto env = prefix.environment();
+        env.emplace_back("DISPLAY", "");
+        return e2e::start({args, env, "", output});
     }
 
-    // Reads `out` until it ends, or until `until` has been read.
-    static std::string read_from(int out, const std::string& until = "") {
-        std::string text;
-        char block[256];
-        pollfd wait{out, POLLIN, 0};
-        while ((until.empty() || text.find(until) == std::string::npos) && poll(&wait, 1, 60000) > 0) {
-            const ssize_t n = ::read(out, block, sizeof block);
-            if (n <= 0) break;
-            text.append(block, static_cast<std::size_t>(n));
+    // Whether the output comes to hold `text` within a minute.
+    static bool shows(const std::string& output, const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (file_bytes(output).find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return text;
+        return true;
     }
 
     static int finish(pid_t pid) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const e2e::ExitStatus status = e2e::waitFor(pid, e2e::Millis(60000));
+        return status.finished ? status.code : -1;
     }
 
     Outcome check(const std::string& step, const std::string& file, const std::string& extra = "") {
-        int out = -1;
-        const pid_t pid = start(step, file, extra, out);
+        std::string output;
+        const pid_t pid = start(step, file, extra, output);
         Outcome outcome;
-        if (pid < 0) return outcome;
-        outcome.output = read_from(out);
-        close(out);
         outcome.code = finish(pid);
+        outcome.output = file_bytes(output);
         return outcome;
     }
 
@@ -126,6 +105,7 @@ protected:
     }
 
     wine::Prefix prefix;
+    int checks = 0;  // the check programs started, each with an output file of its own
     std::string folder;
     std::string table;
 };
@@ -214,14 +194,14 @@ TEST_F(WindowsSafeFile, TwoWritersTakeTurnsAndNoneWritesWithoutTheLock) {
         bool locked;  // whether the second gets the lock
     };
     for (const Case c : {Case{2000, true}, Case{14000, false}}) {
-        int out = -1;
+        std::string out;
         const pid_t holder = start("hold", table, std::to_string(c.holdMs), out);
         ASSERT_GT(holder, 0);
-        ASSERT_NE(read_from(out, "locked\n").find("locked\n"), std::string::npos) << "the first took no lock";
+        ASSERT_TRUE(shows(out, "locked\n")) << "the first took no lock";
         const Outcome second = check("lock", table);
-        const std::string released = read_from(out);
         EXPECT_EQ(finish(holder), 0);
-        close(out);
+        const std::string held = file_bytes(out);
+        const std::string released = held.substr(held.find("locked\n") + std::string("locked\n").size());
         long waited = -1;
         long long acquired = 0, let_go = 0;
         ASSERT_EQ(std::sscanf(second.output.c_str(), "waited %ld acquired %lld", &waited, &acquired), 2)

@@ -15,9 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "screen.h"
+#include "expected.h"
+#include "harness.h"
+#include "icon_file.h"
+#include "prefix.h"
 #include "shortcut.h"
-#include "wine.h"
+#include "window.h"
 
 namespace {
 
@@ -62,30 +65,14 @@ std::vector<std::string> named_under(const fs::path& folder, const std::string& 
     return found;
 }
 
-// The pictures of an .ico file: each entry of its directory names the bytes
-// of one picture, which a program's icon resource holds as they are.
-std::vector<std::string> icon_pictures(const std::string& file) {
-    const std::string ico = read_file(file);
-    auto u16 = [&](std::size_t at) {
-        return static_cast<unsigned char>(ico.at(at)) | static_cast<unsigned char>(ico.at(at + 1)) << 8;
-    };
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
-    };
-    std::vector<std::string> pictures;
-    for (std::size_t i = 0, count = u16(4); i < count; ++i) {
-        const std::size_t entry = 6 + 16 * i;
-        pictures.push_back(ico.substr(u32(entry + 12), u32(entry + 8)));
-    }
-    return pictures;
-}
-
+// A program's icon resource holds the pictures of the .ico file as they are.
 testing::AssertionResult carries_the_icon(const std::string& program) {
     const std::string bytes = read_file(program);
-    const auto pictures = icon_pictures(GAME_ICON);
+    const std::vector<IconImage> pictures = read_icon_file(GAME_ICON);
     if (pictures.empty()) return testing::AssertionFailure() << "no pictures in " << GAME_ICON;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (bytes.find(pictures[i]) == std::string::npos) {
+        const std::string picture(pictures[i].bytes.begin(), pictures[i].bytes.end());
+        if (bytes.find(picture) == std::string::npos) {
             return testing::AssertionFailure() << program << " lacks picture " << i << " of " << GAME_ICON;
         }
     }
@@ -102,9 +89,10 @@ testing::AssertionResult carries_the_pictures(const std::string& program, const 
     for (const auto& [stored, made] : {std::pair<std::string, std::string>{"modern-wizard.bmp", kWelcomePicture},
                                        {"modern-header.bmp", kHeaderPicture}}) {
         const std::string out = scratch + "/" + stored;
-        const wine::Outcome taken =
-            wine::run({"7zz", "e", "-y", "-o" + scratch, program, "$PLUGINSDIR/" + stored}, {}, "",
-                      scratch + "/7zz.log", Millis(60000));
+        const e2e::ExitStatus taken =
+            e2e::run(e2e::Command({"7zz", "e", "-y", "-o" + scratch, program, "$PLUGINSDIR/" + stored}, {}, "",
+                                  scratch + "/7zz.log"),
+                     Millis(60000));
         if (!taken.finished || taken.code != 0 || !fs::exists(out))
             return testing::AssertionFailure() << program << " holds no " << stored;
         if (read_file(out) != read_file(made))
@@ -115,14 +103,14 @@ testing::AssertionResult carries_the_pictures(const std::string& program, const 
 }
 
 // A 24-bit uncompressed BMP's pixels, for finding the picture on the screen.
-screen::Image bmp_picture(const std::string& file) {
+e2e::Image bmp_picture(const std::string& file) {
     const std::string bmp = read_file(file);
     auto u32 = [&](std::size_t at) {
         std::uint32_t v = 0;
         for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bmp.at(at + i));
         return v;
     };
-    screen::Image picture;
+    e2e::Image picture;
     picture.width = static_cast<int>(u32(18));
     picture.height = static_cast<int>(u32(22));
     const std::size_t row = (static_cast<std::size_t>(picture.width) * 3 + 3) / 4 * 4;
@@ -138,7 +126,7 @@ screen::Image bmp_picture(const std::string& file) {
 }
 
 // Whether `picture` is shown whole, pixel for pixel, somewhere in `image`.
-bool shows(const screen::Image& image, const screen::Image& picture) {
+bool shows(const e2e::Image& image, const e2e::Image& picture) {
     for (int top = 0; top + picture.height <= image.height; ++top) {
         for (int left = 0; left + picture.width <= image.width; ++left) {
             bool same = true;
@@ -152,19 +140,8 @@ bool shows(const screen::Image& image, const screen::Image& picture) {
     return false;
 }
 
-// The menu as it first shows: the five blue outlines of the selection box
-// around New game, one black pixel between each two, on both sides.
-bool shows_menu(const screen::Image& image) {
-    const screen::Rgb blue{80, 80, 255}, black{0, 0, 0};
-    const int middle = 190 + 90 * 1 + 30;
-    for (int k = 0; k < 5; ++k) {
-        if (!(image.at(250 + 2 * k, middle) == blue) || !(image.at(251 + 2 * k, middle) == black))
-            return false;
-        if (!(image.at(480 - 2 * k, middle) == blue) || !(image.at(479 - 2 * k, middle) == black))
-            return false;
-    }
-    return true;
-}
+// The game's window, as Wine names it.
+const char kWindowClass[] = "tiro-ao-balao.exe";
 
 // A player's own table, unlike the fresh one any version ships.
 const std::string kPlayersTable =
@@ -176,8 +153,10 @@ protected:
     void SetUp() override {
         if (*SKIP_REASON) GTEST_SKIP() << SKIP_REASON;
         const std::string missing = wine::missing_tools();
-        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing << " (Debian packages wine, xvfb, 7zip)";
-        prefix_ = std::make_unique<wine::Prefix>(WINE_TEMPLATE);
+        if (!missing.empty()) GTEST_SKIP() << "not installed: " << missing << " (Debian packages wine, xvfb)";
+        if (e2e::run(e2e::Command({"sh", "-c", "command -v 7zz"})).code != 0)
+            GTEST_SKIP() << "not installed: 7zz (Debian package 7zip)";
+        prefix_ = std::make_unique<wine::Prefix>();
     }
 
     void TearDown() override {
@@ -188,7 +167,7 @@ protected:
     std::string at(const std::string& windowsPath) const { return prefix_->unix_path(windowsPath); }
 
     testing::AssertionResult installs(const char* setup, int expected = 0) {
-        const wine::Outcome result = prefix_->wine({setup, "/S"}, Millis(120000));
+        const e2e::ExitStatus result = prefix_->run({setup, "/S"}, Millis(120000));
         if (!result.finished) return testing::AssertionFailure() << setup << " /S still ran after 120 s";
         if (result.code != expected) {
             return testing::AssertionFailure()
@@ -254,20 +233,27 @@ protected:
         // Wine's session started without a display (by an install) would
         // have none for the game.
         prefix_->end_programs();
-        screen::Display display(prefix_->root());
+        e2e::Display display(prefix_->root());
         const shortcut::Link link = shortcut::read(at(kStartMenuEntry));
         prefix_->start({link.target}, display.name(), at(link.workingDirectory));
-        EXPECT_TRUE(display.waitForWindow(Millis(60000))) << "no 800 x 600 window from the Start-menu entry";
-        EXPECT_TRUE(display.waitForScreen(shows_menu, Millis(30000))) << "no menu with the box at New game";
+        EXPECT_NE(display.waitForGameWindow(kWindowClass, Millis(60000)), 0u)
+            << "no 800 x 600 window from the Start-menu entry";
+        EXPECT_FALSE(display
+                         .waitForScreen(
+                             kWindowClass,
+                             [](const e2e::Image& image) { return box_entry(image) == expected::NEW_GAME; },
+                             Millis(30000))
+                         .empty())
+            << "no menu with the box at New game";
         if (testing::Test::HasFailure()) return "";
         std::vector<std::string> tables;
         const auto deadline = std::chrono::steady_clock::now() + Millis(20000);
-        while ((tables = named_under(prefix_->app_data(), kTableName)).empty() &&
+        while ((tables = named_under(prefix_->roaming(), kTableName)).empty() &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(Millis(100));
         }
         prefix_->end_programs();
-        EXPECT_EQ(tables.size(), 1u) << "tables in the player's own " << prefix_->app_data() << ": "
+        EXPECT_EQ(tables.size(), 1u) << "tables in the player's own " << prefix_->roaming() << ": "
                                      << testing::PrintToString(tables);
         return tables.size() == 1 ? tables[0] : "";
     }
@@ -278,7 +264,7 @@ protected:
         const std::string command = prefix_->registry(kEntryKey)["QuietUninstallString"];
         const std::string quoted = "\"" + kUninstaller + "\"";
         ASSERT_EQ(command, quoted + " /S");
-        const wine::Outcome result = prefix_->wine({kUninstaller, "/S"}, Millis(60000));
+        const e2e::ExitStatus result = prefix_->run({kUninstaller, "/S"}, Millis(60000));
         ASSERT_TRUE(result.finished) << "the uninstaller still ran after 60 s";
         ASSERT_EQ(result.code, 0);
         const auto deadline = std::chrono::steady_clock::now() + Millis(30000);
@@ -338,40 +324,54 @@ TEST_F(Installer, SilentInstallPutsTheGameItsStartMenuEntryAndItsInstalledProgra
 // one again, offers to play at once, ticked: Concluir starts the game (through
 // the shell, as the Start-menu entry does) up to its menu.
 TEST_F(Installer, PagesShowTheGamesPicturesAndTheFinishPageStartsTheGame) {
-    const screen::Image welcome = bmp_picture(kWelcomePicture), header = bmp_picture(kHeaderPicture);
+    const e2e::Image welcome = bmp_picture(kWelcomePicture), header = bmp_picture(kHeaderPicture);
     ASSERT_EQ(welcome.width, 164);
     ASSERT_EQ(welcome.height, 314);
     ASSERT_EQ(header.width, 150);
     ASSERT_EQ(header.height, 57);
-    screen::Display display(prefix_->root());
+    e2e::Display display(prefix_->root());
     prefix_->start({CURRENT_SETUP}, display.name(), "");
-    ASSERT_TRUE(display.waitForWindowOf("current-setup.exe", Millis(60000))) << "no window of the setup program";
-    const auto showing = [](const screen::Image& picture) {
-        return [&picture](const screen::Image& page) { return shows(page, picture); };
+    // The setup program's page: Wine's other windows of the program (its
+    // input method's) are 1 x 1.
+    const auto setup = [&] {
+        return display
+            .find([](const e2e::Display::Window& w) {
+                return w.className == "current-setup.exe" && w.width > 1 && w.height > 1;
+            })
+            .id;
     };
-    ASSERT_TRUE(display.waitForProgram(showing(welcome), Millis(30000))) << "the welcome page without its picture";
+    const auto showing = [](const e2e::Image& picture) {
+        return [&picture](const e2e::Image& page) { return shows(page, picture); };
+    };
+    ASSERT_FALSE(display.waitForPicture(setup, showing(welcome), Millis(60000)).empty())
+        << "no welcome page with its picture";
 
     // Próximo, Eu Concordo, Instalar: each page waited for, since a key
     // pressed while one page gives way to the next could be lost.
-    screen::Image before;
-    const auto another_page_with_header = [&](const screen::Image& page) {
+    e2e::Image before;
+    const auto another_page_with_header = [&](const e2e::Image& page) {
         return page.pixels != before.pixels && shows(page, header);
     };
     for (const char* page : {"the licence", "the folder"}) {
-        display.waitForProgram([&](const screen::Image& now) { return before = now, true; }, Millis(1000));
-        display.press(XK_Return);
-        ASSERT_TRUE(display.waitForProgram(another_page_with_header, Millis(30000)))
+        before = display.capture(setup());
+        display.press(setup(), XK_Return);
+        ASSERT_FALSE(display.waitForPicture(setup, another_page_with_header, Millis(30000)).empty())
             << page << " page without the header picture";
         std::this_thread::sleep_for(Millis(500));  // drawn whole
     }
-    display.press(XK_Return);
-    ASSERT_TRUE(display.waitForProgram(showing(welcome), Millis(120000)))
+    display.press(setup(), XK_Return);
+    ASSERT_FALSE(display.waitForPicture(setup, showing(welcome), Millis(120000)).empty())
         << "no finish page with the picture after the install";
     EXPECT_TRUE(holds_the_game());
 
-    display.press(XK_Return);
-    EXPECT_TRUE(display.waitForWindow(Millis(60000))) << "no game window from the finish page";
-    EXPECT_TRUE(display.waitForScreen(shows_menu, Millis(30000))) << "no menu with the box at New game";
+    display.press(setup(), XK_Return);
+    EXPECT_NE(display.waitForGameWindow(kWindowClass, Millis(60000)), 0u) << "no game window from the finish page";
+    EXPECT_FALSE(display
+                     .waitForScreen(
+                         kWindowClass, [](const e2e::Image& image) { return box_entry(image) == expected::NEW_GAME; },
+                         Millis(30000))
+                     .empty())
+        << "no menu with the box at New game";
 }
 
 TEST_F(Installer, StartMenuEntryStartsTheGameWhoseTableIsThePlayersOwn) {
@@ -395,7 +395,7 @@ TEST_F(Installer, UpgradesAndTheUninstallerLeaveThePlayersTableByteForByte) {
     const std::string table = play_until_table_appears();
     ASSERT_FALSE(table.empty());
     { std::ofstream(table, std::ios::binary) << kPlayersTable; }
-    const auto players = files_under(prefix_->app_data());
+    const auto players = files_under(prefix_->roaming());
 
     // A newer version, then the same again: each in place of what was there.
     for (const char* step : {"the newer version", "the same version again"}) {
@@ -405,7 +405,7 @@ TEST_F(Installer, UpgradesAndTheUninstallerLeaveThePlayersTableByteForByte) {
         EXPECT_EQ(version_installed(), CURRENT_VERSION);
         EXPECT_EQ(shortcut::read(at(kStartMenuEntry)).target, kProgram);
         EXPECT_EQ(read_file(table), kPlayersTable);
-        EXPECT_EQ(files_under(prefix_->app_data()), players);
+        EXPECT_EQ(files_under(prefix_->roaming()), players);
     }
 
     uninstall_silently();
@@ -413,7 +413,7 @@ TEST_F(Installer, UpgradesAndTheUninstallerLeaveThePlayersTableByteForByte) {
     EXPECT_TRUE(named_under(prefix_->drive_c(), kShortcutName).empty());
     EXPECT_TRUE(prefix_->registry(kEntryKey).empty()) << "the installed-programs entry is still there";
     EXPECT_EQ(read_file(table), kPlayersTable);
-    EXPECT_EQ(files_under(prefix_->app_data()), players);
+    EXPECT_EQ(files_under(prefix_->roaming()), players);
 }
 
 TEST_F(Installer, OlderVersionDoesNotSilentlyReplaceANewerOne) {

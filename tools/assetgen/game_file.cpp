@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "shell/catalogue.h"
+#include "shell/platform.h"
 
 namespace {
 

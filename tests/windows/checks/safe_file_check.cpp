@@ -9,7 +9,8 @@
 //   safe_file_check lock FILE         rewrite_file writing nothing: says "waited W acquired T" (T 0
 //                                     when it had no lock); exit 1 without it
 // (W milliseconds; T the system time in milliseconds, the same clock for every process.)
-// FILE is a Windows path; TEXT is written as given, "\n" standing for a line feed.
+// FILE is a Windows path; TEXT is written as given, "\n" standing for a line
+// end of this system's text files, as the high-score file's lines end.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -36,7 +37,7 @@ std::string unescaped(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
+            out += text_line_end();
             ++i;
         } else {
             out += text[i];
