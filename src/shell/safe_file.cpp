@@ -178,7 +178,10 @@ bool rewrite_file(const std::string& path, std::size_t limit, const Rewrite& rew
     const Lock writersLock = lock_until([&] { return sys::try_writers_lock(writers); }, kWriterPause, end);
     if (writersLock == Lock::TAKEN) return false;
     const bool writersLocked = writersLock == Lock::HELD;
-    if (writersLocked) remove_stale_temporaries(sys::folder_of(table));
+    if (writersLocked) {
+        sys::recover_cut_short_replace(table);
+        remove_stale_temporaries(sys::folder_of(table));
+    }
     // Opened for writing first: a table this user may not write is never
     // replaced, although the folder would allow a new file in its place.
     sys::OpenFile file;

@@ -261,6 +261,9 @@ bool put_in_place(const std::string& temporary, const std::string& table, bool) 
     return rename(temporary.c_str(), table.c_str()) == 0;
 }
 
+// rename() puts a file in place in one step: no replace is ever left half done.
+void recover_cut_short_replace(const std::string&) {}
+
 void flush_folder(const std::string& folder) {
     const OpenFile fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.ok()) fsync(fd_of(fd));

@@ -59,6 +59,13 @@ std::string in_folder(const std::string& folder, const std::string& name);
 std::vector<std::string> own_plain_files(const std::string& folder);
 void remove_file(const std::string& path);
 
+// Finishes or undoes a replace that was cut short, where the system puts a
+// file in place in more than one step: under the writers' lock, before
+// anything else. Where the table is missing and the old one waits under the
+// backup name of put_in_place, it goes back; where both are there, the
+// backup goes. Nothing to do where a replace is one step.
+void recover_cut_short_replace(const std::string& table);
+
 // ---- Locks
 // The writers' lock of the table at `table`: something that stays when the
 // table is replaced. Not ok when there is none to be had.
@@ -108,8 +115,9 @@ bool write_whole(const OpenFile& file, const std::string& bytes);
 // changes anything.
 bool reserve(const OpenFile& file, std::uint64_t size);
 bool flush(const OpenFile& file);
-// Puts the file at `temporary` in place of `table` in one step (`replacing`:
-// there is a table there now, whose identity the new one keeps).
+// Puts the file at `temporary` in place of `table` (`replacing`: there is a
+// table there now, whose identity the new one has taken): in one step, or in
+// steps that recover_cut_short_replace can finish or undo whenever they stop.
 bool put_in_place(const std::string& temporary, const std::string& table, bool replacing);
 // Flushes the folder's list of names, so that a rename survives a power cut.
 void flush_folder(const std::string& folder);

@@ -2,7 +2,12 @@
 // with the wide-character calls. The writers' lock, which the readers wait
 // on too, is a hidden file beside the table that stays when the table is
 // replaced and is never removed, so that every game locks the same file.
+// A replace is two moves, the old table kept under a backup name of ours in
+// between, which a later save or start finishes or undoes (ReplaceFileW is
+// several steps too, and one cut short in the middle left no table at all).
 #include <windows.h>
+// These need windows.h first.
+#include <aclapi.h>
 
 #include <algorithm>
 
@@ -14,6 +19,9 @@ namespace safe_file_system {
 namespace {
 
 constexpr wchar_t kLockSuffix[] = L".lock";
+// The old table while the new one is put in its place: a name no player
+// gives a copy, beside the table, naming it.
+constexpr char kBackupPrefix[] = ".tiro-ao-balao-old-";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A table with other names is rewritten in place, and a game that reaches it
 // by another name locks another folder's lock file: the table itself is then
@@ -65,6 +73,33 @@ bool is_disk_file(const OpenFile& file) {
     return file.ok() && GetFileType(handle_of(file)) == FILE_TYPE_DISK;
 }
 
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring backup_of(const std::string& table) {
+    const std::string::size_type separator = table.find_last_of("\\/");
+    const std::string name = separator == std::string::npos ? table : table.substr(separator + 1);
+    return widened(in_folder(folder_of(table), kBackupPrefix + name));
+}
+
+bool moved(const std::wstring& from, const std::wstring& to) {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+// The final path of an open file, as the system names it.
+std::wstring final_path(HANDLE file) {
+    std::wstring final(MAX_PATH, L'\0');
+    DWORD length = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        length = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length < final.size()) break;
+        final.resize(length);  // the size needed, with its terminator
+    }
+    if (length == 0 || length >= final.size()) return {};
+    final.resize(length);
+    return final;
+}
+
 }  // namespace
 
 bool OpenFile::close() {
@@ -73,22 +108,16 @@ bool OpenFile::close() {
     return was == kNone || CloseHandle(reinterpret_cast<HANDLE>(was));
 }
 
+// Opening follows the links, and the handle knows the file's own path. Asked
+// of every table, not only of one marked as a link: the links Wine follows
+// (a Unix one in the prefix) carry no such mark.
 std::string resolve_links(const std::string& path) {
-    const std::wstring name = widened(path);
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
-    // Opening follows the links; the handle knows the file's own path.
     const OpenFile file = open_existing(path, 0, FILE_FLAG_BACKUP_SEMANTICS);
-    std::wstring final(MAX_PATH, L'\0');
-    DWORD length = 0;
-    for (int attempt = 0; file.ok() && attempt < 2; ++attempt) {
-        length = GetFinalPathNameByHandleW(handle_of(file), final.data(), static_cast<DWORD>(final.size()),
-                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length < final.size()) break;
-        final.resize(length);  // the size needed, with its terminator
-    }
-    if (length == 0 || length >= final.size()) return path;
-    final.resize(length);
+    if (!file.ok()) return path;
+    std::wstring final = final_path(handle_of(file));
+    if (final.empty()) return path;
+    // "\\?\C:\..." as the system names it: the plain name, as the game does.
+    if (final.compare(0, 4, L"\\\\?\\") == 0 && final.size() > 6 && final[5] == L':') final.erase(0, 4);
     return narrowed(final);
 }
 
@@ -115,6 +144,19 @@ std::vector<std::string> own_plain_files(const std::string& folder) {
 }
 
 void remove_file(const std::string& path) { DeleteFileW(widened(path).c_str()); }
+
+void recover_cut_short_replace(const std::string& table) {
+    const std::wstring name = widened(table), backup = backup_of(table);
+    if (!exists(backup)) return;
+    // Cut short between the two moves: the old table goes back, whole; the
+    // new one, not yet reported kept, is among the stale temporary files.
+    if (!exists(name)) {
+        moved(backup, name);
+        return;
+    }
+    // After both: the backup is all that is left of the replace.
+    DeleteFileW(backup.c_str());
+}
 
 OpenFile open_writers_lock(const std::string& table) { return open_lock_file(table); }
 
@@ -172,7 +214,7 @@ bool read_back(const std::string&, const OpenFile& file, std::size_t limit, std:
 }
 
 Made make_new(const std::string& path, OpenFile& file) {
-    file = adopted(CreateFileW(widened(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    file = adopted(CreateFileW(widened(path).c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.ok()) return Made::MADE;
     const DWORD error = GetLastError();
@@ -180,9 +222,32 @@ Made make_new(const std::string& path, OpenFile& file) {
     return error == ERROR_ACCESS_DENIED ? Made::DENIED : Made::FAILED;
 }
 
-// ReplaceFileW gives the new file the old one's attributes, security and
-// creation time as it puts it in place.
-bool take_identity(const OpenFile&, const OpenFile*) { return true; }
+// The old table's attributes (hidden, say) and creation time, and its access
+// list where it has one of its own; without that, the new file has the one a
+// file made in the folder gets, which is what the old one had too.
+bool take_identity(const OpenFile& made, const OpenFile* old) {
+    if (!old) return true;
+    FILE_BASIC_INFO basic{};
+    if (!GetFileInformationByHandleEx(handle_of(*old), FileBasicInfo, &basic, sizeof basic)) return false;
+    FILE_BASIC_INFO taken{};
+    taken.CreationTime = basic.CreationTime;
+    taken.FileAttributes = basic.FileAttributes & ~FILE_ATTRIBUTE_READONLY;
+    if (!SetFileInformationByHandle(handle_of(made), FileBasicInfo, &taken, sizeof taken)) return false;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (GetSecurityInfo(handle_of(*old), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                        &security) == ERROR_SUCCESS) {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        if (list && GetSecurityDescriptorControl(security, &control, &revision) && (control & SE_DACL_PROTECTED)) {
+            SetSecurityInfo(handle_of(made), SE_FILE_OBJECT,
+                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                            list, nullptr);
+        }
+        LocalFree(security);
+    }
+    return true;
+}
 
 bool write_all(const OpenFile& file, const std::string& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
@@ -204,22 +269,40 @@ bool write_whole(const OpenFile& file, const std::string& bytes) {
 bool reserve(const OpenFile& file, std::uint64_t size) {
     FILE_ALLOCATION_INFO reserved{};
     reserved.AllocationSize.QuadPart = static_cast<LONGLONG>(size);
-    return SetFileInformationByHandle(handle_of(file), FileAllocationInfo, &reserved, sizeof reserved);
+    if (SetFileInformationByHandle(handle_of(file), FileAllocationInfo, &reserved, sizeof reserved)) return true;
+    const DWORD error = GetLastError();
+    if (error != ERROR_CALL_NOT_IMPLEMENTED && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION &&
+        error != ERROR_INVALID_PARAMETER) {
+        return false;
+    }
+    // Where no space can be reserved (Wine has no such call), the disk's free
+    // space tells whether the longer file fits, as the full-disk rule needs.
+    LARGE_INTEGER now{};
+    const std::wstring path = final_path(handle_of(file));
+    ULARGE_INTEGER available{};
+    if (path.empty() || !GetFileSizeEx(handle_of(file), &now)) return false;
+    const std::wstring folder = path.substr(0, path.find_last_of(L'\\') + 1);
+    return GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr) &&
+           available.QuadPart >= size - static_cast<std::uint64_t>(now.QuadPart);
 }
 
 bool flush(const OpenFile& file) { return FlushFileBuffers(handle_of(file)); }
 
-// ReplaceFileW puts the new file in place of the old one in one step. Where
-// it stopped halfway (the new file still under its temporary name, the old
-// one gone or renamed away), the move finishes the job. With no old file, a
-// plain move.
+// The old table to its backup name, the new one into its place, the backup
+// removed: each move written through, so that whenever the steps stop, the
+// table or its backup is whole (recover_cut_short_replace). With no old
+// file, a plain move.
 bool put_in_place(const std::string& temporary, const std::string& table, bool replacing) {
     const std::wstring from = widened(temporary), to = widened(table);
     if (!replacing) return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
-    if (ReplaceFileW(to.c_str(), from.c_str(), nullptr, 0, nullptr, nullptr)) return true;
-    const DWORD error = GetLastError();
-    return (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) &&
-           MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const std::wstring backup = backup_of(table);
+    if (!moved(to, backup)) return false;
+    if (!moved(from, to)) {
+        moved(backup, to);
+        return false;
+    }
+    DeleteFileW(backup.c_str());
+    return true;
 }
 
 // MOVEFILE_WRITE_THROUGH has flushed the move.

@@ -1,7 +1,8 @@
 // The safe write of the high-score file on Windows (shell/safe_file_windows.cpp),
 // step by step under Wine through safe_file_check.exe, its files checked from
-// Linux: line ends, a read-only file, a file with two names, a full disk, the
-// temporary copies left by a killed game, and the lock between two games.
+// Linux: line ends, a read-only file, a hidden one, a file with two names, a
+// link, a full disk, the copies left by a killed game and a replace cut short,
+// the order of the replace's steps, and the lock between two games.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -62,13 +63,21 @@ protected:
     }
 
     // Starts safe_file_check.exe STEP TABLE [EXTRA] in this test's prefix;
-    // its output goes to `output`.
-    pid_t start(const std::string& step, const std::string& file, const std::string& extra, std::string& output) {
+    // its output goes to `output`, with Wine's relay trace of the calls that
+    // `traced` names, if any.
+    pid_t start(const std::string& step, const std::string& file, const std::string& extra, std::string& output,
+                const std::string& traced = "") {
         std::vector<std::string> args = {WINE, SAFE_FILE_CHECK, step, windows_name(file)};
         if (!extra.empty()) args.push_back(extra);
         output = prefix.root() + "/" + step + "-" + std::to_string(++checks) + ".out";
         auto env = prefix.environment();
         env.emplace_back("DISPLAY", "");
+        if (!traced.empty()) {
+            const e2e::ExitStatus set = prefix.run(
+                {"reg", "add", "HKCU\\Software\\Wine\\Debug", "/v", "RelayInclude", "/t", "REG_SZ", "/d", traced, "/f"});
+            EXPECT_TRUE(set.finished && set.code == 0) << "the relay trace was not set up";
+            env.emplace_back("WINEDEBUG", "-all,+relay");
+        }
         return e2e::start({args, env, "", output});
     }
 
@@ -87,9 +96,10 @@ protected:
         return status.finished ? status.code : -1;
     }
 
-    Outcome check(const std::string& step, const std::string& file, const std::string& extra = "") {
+    Outcome check(const std::string& step, const std::string& file, const std::string& extra = "",
+                  const std::string& traced = "") {
         std::string output;
-        const pid_t pid = start(step, file, extra, output);
+        const pid_t pid = start(step, file, extra, output, traced);
         Outcome outcome;
         outcome.code = finish(pid);
         outcome.output = file_bytes(output);
@@ -183,6 +193,101 @@ TEST_F(WindowsSafeFile, OnlyTheCopiesOfAKilledWriteAreRemovedUnderTheLock) {
     std::set<std::string> expected(kept.begin(), kept.end());
     expected.insert({"Register_File.dat", "Register_File.dat.lock", ".tiro-ao-balao-tmp-pasta1"});
     EXPECT_EQ(names_in(folder), expected);
+}
+
+// The calls of a relay trace, each with the file name (the last part) of its
+// first text argument: "MoveFileExW Register_File.dat".
+std::vector<std::string> calls(const std::string& trace) {
+    std::vector<std::string> found;
+    const std::string call = "Call KERNEL32.";
+    for (std::size_t at = trace.find(call); at != std::string::npos; at = trace.find(call, at + 1)) {
+        const std::size_t name = at + call.size(), open = trace.find('(', name);
+        std::string entry = trace.substr(name, open - name);
+        const std::size_t text = trace.find("L\"", open), end = trace.find('\n', open);
+        if (text != std::string::npos && text < end) {
+            const std::string path = trace.substr(text + 2, trace.find('"', text + 2) - text - 2);
+            entry += " " + path.substr(path.find_last_of('\\') + 1);
+        }
+        found.push_back(entry);
+    }
+    return found;
+}
+
+// The new table is written and flushed under its temporary name, marked as
+// the old one is (hidden), and then put in place in steps that leave a whole
+// table at every moment: the old one moved to a backup name of ours, the new
+// one into its place, the backup removed.
+TEST_F(WindowsSafeFile, AReplaceKeepsTheOldTableUntilTheNewOneIsInPlaceAndItsAttributes) {
+    write(table, kTable);
+    ASSERT_EQ(check("hide", table).code, 0);
+    const Outcome written = check("write", table, "TIRO......90\\n", "kernel32.WriteFile;kernel32.FlushFileBuffers;"
+                                  "kernel32.MoveFileExW;kernel32.DeleteFileW;kernel32.ReplaceFileW");
+    EXPECT_EQ(written.code, 0);
+    EXPECT_EQ(file_bytes(table), "TIRO......90\r\n");
+    EXPECT_EQ(check("attributes", table).output, "hidden\n") << "the attribute went with the old file";
+    EXPECT_EQ(names_in(folder), (std::set<std::string>{"Register_File.dat", "Register_File.dat.lock"}));
+    std::vector<std::string> steps;
+    for (const std::string& c : calls(written.output)) {
+        if (c.rfind("WriteFile", 0) == 0 && !steps.empty() && steps.back() == "WriteFile") continue;
+        steps.push_back(c.rfind("MoveFileExW .tiro-ao-balao-tmp-", 0) == 0 ? "MoveFileExW .tiro-ao-balao-tmp-" : c);
+    }
+    EXPECT_EQ(steps, (std::vector<std::string>{"WriteFile", "FlushFileBuffers", "MoveFileExW Register_File.dat",
+                                               "MoveFileExW .tiro-ao-balao-tmp-",
+                                               "DeleteFileW .tiro-ao-balao-old-Register_File.dat"}))
+        << written.output;
+}
+
+// Whatever step a killed save stopped at, the next save (or a first start)
+// finds a whole table: the old one back from its backup when the new one was
+// not yet in place, never the fresh one.
+TEST_F(WindowsSafeFile, AReplaceCutShortAtAnyStepIsFinishedOrUndone) {
+    const std::string backup = folder + "/.tiro-ao-balao-old-Register_File.dat";
+    const std::string temporary = folder + "/.tiro-ao-balao-tmp-q1W2e3";
+    struct State {
+        const char* what;
+        bool table, backup, temporary;
+        const char* step;  // "clean": a save; "fill": a first start
+        std::string kept;
+    };
+    for (const State& s : {State{"WhileTheNewOneIsWritten", true, false, true, "clean", kTable},
+                           State{"BetweenTheTwoMoves", false, true, true, "clean", kTable},
+                           State{"BeforeTheBackupIsRemoved", true, true, false, "clean", "TIRO......90\r\n"},
+                           State{"BetweenTheMovesAtAFirstStart", false, true, true, "fill", kTable}}) {
+        SCOPED_TRACE(s.what);
+        for (const std::string& file : {table, backup, temporary}) fs::remove(file);
+        if (s.table) write(table, s.backup ? "TIRO......90\r\n" : kTable);
+        if (s.backup) write(backup, kTable);
+        if (s.temporary) write(temporary, "TIRO......90\r\n");
+        EXPECT_EQ(check(s.step, table, std::string(s.step) == "fill" ? "FRESCO....5\\n" : "").code, 0);
+        EXPECT_EQ(file_bytes(table), s.kept);
+        EXPECT_EQ(names_in(folder), (std::set<std::string>{"Register_File.dat", "Register_File.dat.lock"}));
+    }
+}
+
+// A table kept through a link: the file it names is written, the link stays.
+TEST_F(WindowsSafeFile, ALinkedTableIsWrittenWhereTheLinkPoints) {
+    const std::string elsewhere = folder + "/noutro lugar";
+    fs::create_directories(elsewhere);
+    const std::string real = elsewhere + "/recordes.dat";
+    write(real, kTable);
+    fs::create_symlink(real, table);
+    EXPECT_EQ(check("write", table, "TIRO......90\\n").code, 0);
+    EXPECT_TRUE(fs::is_symlink(table));
+    EXPECT_EQ(fs::read_symlink(table), real);
+    EXPECT_EQ(file_bytes(real), "TIRO......90\r\n");
+}
+
+// A table from Linux (LF) with a second name grows when it is rewritten in
+// place with Windows' line ends: where no space can be reserved for it
+// (Wine), the disk's free space is asked instead, and the record is kept.
+TEST_F(WindowsSafeFile, ALongerTableWithASecondNameIsKept) {
+    write(table, kTable);
+    const std::string other = folder + "/copia.dat";
+    ASSERT_EQ(link(table.c_str(), other.c_str()), 0);
+    EXPECT_EQ(check("write", table, "TIRO......90\\nMARIA.....300\\nJOAO......250\\nZECA......10\\n").code, 0);
+    const std::string kept = "TIRO......90\r\nMARIA.....300\r\nJOAO......250\r\nZECA......10\r\n";
+    EXPECT_EQ(file_bytes(table), kept);
+    EXPECT_EQ(file_bytes(other), kept);
 }
 
 // A second writer gets the lock only once the first has let go of it; one

@@ -3,6 +3,10 @@
 //   safe_file_check write FILE TEXT   rewrite_file with TEXT; exit 0 kept, 1 not
 //   safe_file_check read FILE         read_regular_file, the bytes to stdout; exit 0 read, 1 not
 //   safe_file_check clean FILE        rewrite_file writing nothing (the clean-up of its lock); exit 0, 1
+//   safe_file_check fill FILE TEXT    rewrite_file with TEXT only where the file holds nothing, as a
+//                                     first start writes the fresh table; exit 0 kept, 1 not
+//   safe_file_check hide FILE         marks the file hidden; exit 0, 1
+//   safe_file_check attributes FILE   says the file's attributes: "hidden" and "readonly" where set
 //   without the lock safe_file_check hold FILE MS      rewrite_file that says "locked", holds the lock MS
 //   milliseconds,
 //                                     and says "released T" just before it lets go, writing nothing
@@ -71,6 +75,24 @@ int main() {
                             [&](const std::string*) { return std::optional<std::string>(text); })
                    ? 0
                    : 1;
+    }
+    if (step == "fill" && args.size() == 4) {
+        const std::string text = unescaped(args[3]);
+        return rewrite_file(file, kLimit,
+                            [&](const std::string* bytes) {
+                                return bytes && !bytes->empty() ? std::nullopt : std::optional<std::string>(text);
+                            })
+                   ? 0
+                   : 1;
+    }
+    if (step == "hide" || step == "attributes") {
+        const std::wstring name = widened(file);
+        const DWORD attributes = GetFileAttributesW(name.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return 1;
+        if (step == "hide") return SetFileAttributesW(name.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN) ? 0 : 1;
+        if (attributes & FILE_ATTRIBUTE_HIDDEN) std::printf("hidden\n");
+        if (attributes & FILE_ATTRIBUTE_READONLY) std::printf("readonly\n");
+        return 0;
     }
     if (step == "read") {
         std::string bytes;
