@@ -147,6 +147,8 @@ install(FILES ${TIRO_GENERATED}/pt_BR/${TIRO_NAME}.6.gz DESTINATION share/man/pt
 install(FILES ${TIRO_GENERATED}/${TIRO_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES ${TIRO_GENERATED}/changelog.gz DESTINATION share/doc/${TIRO_NAME})
 install(FILES ${TIRO_COPYRIGHT} DESTINATION share/doc/${TIRO_NAME} RENAME copyright)
+# The build's patch index (Music.cmake); the links beside it are made below.
+install(FILES ${PATCH_DIR}/default.cfg DESTINATION ${TIRO_LIB_DIR}/patches)
 
 # A stripped package (cpack, cmake --install --strip) also loses the compiler's
 # notes, which only make the file bigger.
@@ -171,7 +173,6 @@ install(CODE "
   configure_file(\"${CMAKE_CURRENT_LIST_DIR}/allegro.cfg.in\" \"\${TIRO_STAGING}/allegro.cfg\" @ONLY)
   configure_file(\"${TIRO_PACKAGING}/${TIRO_NAME}.desktop.in\"
                  \"\${TIRO_STAGING}/${TIRO_NAME}.desktop\" @ONLY)
-  set(FREEPATS_INDEX \"${FREEPATS_INDEX}\")
   set(FREEPATS_DIR \"${FREEPATS_DIR}\")
   include(\"${CMAKE_CURRENT_LIST_DIR}/PatchFolder.cmake\")
   make_patch_folder(\"\${TIRO_STAGING}/patches\" LOCATION \"\${TIRO_PATCHES}\")

@@ -21,6 +21,7 @@
 #include "headless.h"
 #include "shell/catalogue.h"
 #include "shell/platform.h"
+#include "tune_facts.h"
 
 namespace {
 
@@ -86,112 +87,12 @@ TEST_F(AudioTest, ShotIsShortAndRisesSoftly) {
 
 // ---- Tunes
 
-struct TuneFacts {
-    int divisions = 0;
-    uint32_t length = 0;                                      // ticks, up to the last track's end
-    double seconds = 0.0;                                     // the same, through the tempo map
-    std::map<int, std::set<int>> programs;                    // channel -> programs set
-    std::map<int, uint32_t> firstProgramChange, firstNoteOn;  // channel -> tick
-    std::set<int> drumKeys;
-    int hangingNotes = 0;  // keys still down when their track ends
-    uint32_t firstNote = UINT32_MAX, lastNote = 0;
-    std::vector<std::pair<uint32_t, int>> melody;  // (tick, key) of channel 0's notes
-};
-
-uint32_t read_quantity(const unsigned char* data, int len, int& pos) {
-    uint32_t value = 0;
-    while (pos < len) {
-        const unsigned char byte = data[pos++];
-        value = (value << 7) | (byte & 0x7f);
-        if (!(byte & 0x80)) break;
-    }
-    return value;
-}
-
-// Reads the tracks as Allegro's loader stored them.
-TuneFacts examine(const MIDI* midi) {
-    TuneFacts facts;
-    facts.divisions = midi->divisions;
-    std::map<uint32_t, uint32_t> tempo{{0, 500000}};  // tick -> microseconds per quarter
-    for (int t = 0; t < MIDI_TRACKS; ++t) {
-        const unsigned char* data = midi->track[t].data;
-        const int len = midi->track[t].len;
-        if (!data) continue;
-        int pos = 0;
-        uint32_t tick = 0;
-        unsigned char status = 0;
-        std::map<std::pair<int, int>, int> down;
-        bool ended = false;
-        while (pos < len && !ended) {
-            tick += read_quantity(data, len, pos);
-            if (data[pos] & 0x80) status = data[pos++];
-            if (status == 0xff) {
-                const int type = data[pos++];
-                const uint32_t size = read_quantity(data, len, pos);
-                if (type == 0x51) tempo[tick] = (data[pos] << 16) | (data[pos + 1] << 8) | data[pos + 2];
-                ended = type == 0x2f;
-                pos += size;
-                continue;
-            }
-            if (status == 0xf0 || status == 0xf7) {
-                pos += read_quantity(data, len, pos);
-                continue;
-            }
-            const int channel = status & 0x0f;
-            const int kind = status & 0xf0;
-            const int d1 = data[pos++];
-            const int d2 = (kind == 0xc0 || kind == 0xd0) ? 0 : data[pos++];
-            if (kind == 0xc0) {
-                facts.programs[channel].insert(d1);
-                facts.firstProgramChange.emplace(channel, tick);
-            }
-            if (kind == 0x90 && d2 > 0) {
-                ++down[{channel, d1}];
-                if (channel == 9) facts.drumKeys.insert(d1);
-                if (!facts.firstNoteOn.count(channel) || tick < facts.firstNoteOn[channel]) {
-                    facts.firstNoteOn[channel] = tick;
-                }
-                if (channel == 0) facts.melody.emplace_back(tick, d1);
-                facts.firstNote = std::min(facts.firstNote, tick);
-                facts.lastNote = std::max(facts.lastNote, tick);
-            } else if (kind == 0x80 || kind == 0x90) {
-                --down[{channel, d1}];
-            }
-        }
-        for (const auto& [key, count] : down) facts.hangingNotes += std::max(count, 0);
-        facts.length = std::max(facts.length, tick);
-    }
-    // Seconds through the tempo map.
-    uint32_t at = 0, us = 500000;
-    double seconds = 0.0;
-    for (const auto& [tick, next] : tempo) {
-        const uint32_t until = std::min(tick, facts.length);
-        seconds += static_cast<double>(until - std::min(at, until)) * us / 1e6 / facts.divisions;
-        at = std::max(at, until);
-        us = next;
-    }
-    seconds += static_cast<double>(facts.length - at) * us / 1e6 / facts.divisions;
-    facts.seconds = seconds;
-    return facts;
-}
-
-using Tune = std::unique_ptr<MIDI, decltype(&destroy_midi)>;
-
 const char* const TUNES[] = {path::MENU_TUNE, path::PLAY_TUNE, path::END_TUNE};
-
-TuneFacts examine_file(const char* stored) {
-    Tune tune(load_midi(game_file(stored).c_str()), destroy_midi);
-    if (!tune) {
-        ADD_FAILURE() << "load_midi failed";
-        return {};
-    }
-    return examine(tune.get());
-}
 
 TEST_F(AudioTest, EveryTuneLoopsOnABarLineAfterThirtyToSixtySeconds) {
     for (const char* stored : TUNES) {
         SCOPED_TRACE(stored);
-        const TuneFacts facts = examine_file(stored);
+        const TuneFacts facts = examine_file(game_file(stored));
         ASSERT_GT(facts.divisions, 0);
         EXPECT_GE(facts.seconds, 30.0);
         EXPECT_LE(facts.seconds, 60.0);
@@ -208,7 +109,7 @@ TEST_F(AudioTest, EveryTuneLoopsOnABarLineAfterThirtyToSixtySeconds) {
 TEST_F(AudioTest, EveryTuneHasMelodyHarmonyBassAndDrums) {
     for (const char* stored : TUNES) {
         SCOPED_TRACE(stored);
-        const TuneFacts facts = examine_file(stored);
+        const TuneFacts facts = examine_file(game_file(stored));
         EXPECT_GE(facts.firstNoteOn.size(), 4u);
         EXPECT_EQ(facts.firstNoteOn.count(9), 1u) << "no drums on General MIDI channel 10";
         EXPECT_GE(facts.drumKeys.size(), 3u) << "a beat needs at least kick, snare and a cymbal or shaker";
@@ -224,7 +125,7 @@ TEST_F(AudioTest, EveryTuneHasMelodyHarmonyBassAndDrums) {
 
 TEST_F(AudioTest, TheThreeTunesAreDifferentTunes) {
     std::vector<std::vector<std::pair<uint32_t, int>>> melodies;
-    for (const char* stored : TUNES) melodies.push_back(examine_file(stored).melody);
+    for (const char* stored : TUNES) melodies.push_back(examine_file(game_file(stored)).melody);
     for (std::size_t a = 0; a < melodies.size(); ++a) {
         EXPECT_FALSE(melodies[a].empty()) << TUNES[a];
         for (std::size_t b = a + 1; b < melodies.size(); ++b) EXPECT_NE(melodies[a], melodies[b]);
@@ -266,7 +167,7 @@ TEST_F(AudioTest, EveryInstrumentAndDrumIsInTheFreepatsPatchSet) {
     ASSERT_FALSE(freepats.drums.empty());
     for (const char* stored : TUNES) {
         SCOPED_TRACE(stored);
-        const TuneFacts facts = examine_file(stored);
+        const TuneFacts facts = examine_file(game_file(stored));
         for (const auto& [channel, programs] : facts.programs) {
             for (int program : programs)
                 EXPECT_EQ(freepats.tones.count(program), 1u) << "program " << program;

@@ -68,13 +68,15 @@ TEST(Music, MenuAndPlayTunesSoundThroughTheSynthesiser) {
     ASSERT_TRUE(sounds(game, sound, after_the_mixer(sound.mark()), "the play tune to sound"));
 }
 
-// With freepats gone the patch folder's links lead nowhere: the tunes are
-// silent, the game runs on, and its effects stand out against silence.
+// With freepats gone the patch folder's index names instruments its links no
+// longer lead to: the tunes are silent, the game runs on, and its effects
+// stand out against silence.
 TEST(Music, EffectsSoundWhenFreepatsIsGone) {
     music::Recording sound;
     e2e::GameDir dir;
     std::filesystem::create_directory(dir.path("patches"));
-    for (const std::string link : {"default.cfg", "Tone_000", "Drum_000"}) {
+    std::filesystem::copy_file(PATCH_DIR "/default.cfg", dir.path("patches/default.cfg"));
+    for (const std::string link : {"Tone_000", "Drum_000"}) {
         std::filesystem::create_symlink(dir.path("gone/" + link), dir.path("patches/" + link));
     }
     dir.write("allegro.cfg", "[sound]\npatches = " + dir.path("patches") + "/\n");

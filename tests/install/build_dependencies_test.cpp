@@ -2,7 +2,7 @@
 // tools install for a package build is what ./play and ./test install.
 //   the unconditional Build-Depends: GAME_PACKAGES, but for what every Debian
 //     build has (build-essential) and what the package only needs to run
-//     (its Depends and Recommends);
+//     (its Depends and Recommends, but freepats, whose index the build reads);
 //   the Build-Depends under <!nocheck>: TEST_PACKAGES, but for build-essential's
 //     own and what the unconditional ones already name.
 #include <gtest/gtest.h>
@@ -76,6 +76,8 @@ Names without(Names names, const Names& others) {
 }
 
 const Names kEveryBuildHas = {"build-essential", "dpkg-dev", "g++", "make"};
+// Recommended to run, and read by the build too: the patch index is made from freepats'.
+const Names kRecommendedAndBuiltFrom = {"freepats"};
 
 TEST(BuildDependencies, AreThePackagesThatToolsPackagesShInstalls) {
     const Names game = listed("GAME_PACKAGES"), tests = listed("TEST_PACKAGES");
@@ -86,7 +88,8 @@ TEST(BuildDependencies, AreThePackagesThatToolsPackagesShInstalls) {
     const Names running = relations(field(1, "Depends") + "," + field(1, "Recommends"), false);
     ASSERT_TRUE(running.count("x11-utils")) << "no Depends in debian/control";
 
-    EXPECT_EQ(without(building, {"debhelper"}), without(without(game, kEveryBuildHas), running));
+    EXPECT_EQ(without(building, {"debhelper"}),
+              without(without(game, kEveryBuildHas), without(running, kRecommendedAndBuiltFrom)));
     EXPECT_EQ(testing, without(without(tests, kEveryBuildHas), building));
 }
 

@@ -53,41 +53,44 @@ TEST(Install, LibrarySettingsAndMenuEntryNameTheInstalledPaths) {
               std::string::npos);
 }
 
-// The patch folder's links into freepats: relative within /usr, as Debian
-// wants them, and absolute to /etc or from any other top-level folder.
-struct PatchLinkCase {
+// The patch folder: the build's own index, and links into freepats'
+// instrument folders, relative within /usr, as Debian wants them, and
+// absolute from any other top-level folder.
+struct PatchFolderCase {
     const char* name;
     Installation::Mode mode;
     const char* tone;
     const char* drum;
 };
 
-class InstallPatchLinks : public testing::TestWithParam<PatchLinkCase> {};
+class InstallPatchFolder : public testing::TestWithParam<PatchFolderCase> {};
 
-TEST_P(InstallPatchLinks, PointAtFreepats) {
-    const PatchLinkCase& c = GetParam();
+TEST_P(InstallPatchFolder, HoldsTheBuildsIndexAndLinksIntoFreepats) {
+    const PatchFolderCase& c = GetParam();
     Installation installation(c.mode);
     const std::string patches = "lib/games/tiro-ao-balao/patches/";
-    const std::map<std::string, std::string> expected = {
-        {"default.cfg", "/etc/timidity/freepats.cfg"}, {"Tone_000", c.tone}, {"Drum_000", c.drum}};
+    const std::string index = installation.path(patches + "default.cfg");
+    EXPECT_FALSE(fs::is_symlink(index)) << index;
+    EXPECT_EQ(readFile(index), readFile(BUILD_DIR "/patches/default.cfg"));
+    EXPECT_NE(readFile(index).find("\n1 Tone_000/000_Acoustic_Grand_Piano.pat\n"), std::string::npos)
+        << "no piano at Allegro's first program";
+    const std::map<std::string, std::string> expected = {{"Tone_000", c.tone}, {"Drum_000", c.drum}};
     for (const auto& [name, target] : expected) {
         const std::string link = installation.path(patches + name);
         ASSERT_TRUE(fs::is_symlink(link)) << link;
         EXPECT_EQ(fs::read_symlink(link).string(), target) << name;
         // Where the link leads from its installed place.
         const fs::path installed = fs::path(installation.prefix()) / patches / fs::read_symlink(link);
-        EXPECT_EQ(installed.lexically_normal().string(),
-                  name == "default.cfg" ? target : "/usr/share/midi/freepats/" + name)
-            << name;
+        EXPECT_EQ(installed.lexically_normal().string(), "/usr/share/midi/freepats/" + name) << name;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Prefixes, InstallPatchLinks,
-    testing::Values(PatchLinkCase{"Usr", Installation::STAGED, "../../../../share/midi/freepats/Tone_000",
-                                  "../../../../share/midi/freepats/Drum_000"},
-                    PatchLinkCase{"Elsewhere", Installation::IN_PLACE, "/usr/share/midi/freepats/Tone_000",
-                                  "/usr/share/midi/freepats/Drum_000"}),
-    [](const testing::TestParamInfo<PatchLinkCase>& info) { return std::string(info.param.name); });
+    Prefixes, InstallPatchFolder,
+    testing::Values(PatchFolderCase{"Usr", Installation::STAGED, "../../../../share/midi/freepats/Tone_000",
+                                    "../../../../share/midi/freepats/Drum_000"},
+                    PatchFolderCase{"Elsewhere", Installation::IN_PLACE, "/usr/share/midi/freepats/Tone_000",
+                                    "/usr/share/midi/freepats/Drum_000"}),
+    [](const testing::TestParamInfo<PatchFolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,7 +72,8 @@ TEST_F(Package, DependsOnAllegroAndXmessageRecommendsFreepatsAndHoldsTheInstalle
           "./usr/share/doc/tiro-ao-balao/changelog.Debian.gz", "./usr/share/lintian/overrides/tiro-ao-balao",
           "./usr/share/man/man6/tiro-ao-balao.6.gz", "./usr/share/man/pt_BR/man6/tiro-ao-balao.6.gz",
           "./usr/share/metainfo/org.example.tiro_ao_balao.metainfo.xml",
-          "./usr/lib/games/tiro-ao-balao/allegro.cfg", "./usr/share/applications/tiro-ao-balao.desktop"}) {
+          "./usr/lib/games/tiro-ao-balao/allegro.cfg", "./usr/lib/games/tiro-ao-balao/patches/default.cfg",
+          "./usr/share/applications/tiro-ao-balao.desktop"}) {
         EXPECT_EQ(entries.at(document), "-rw-r--r-- root/root") << document;
     }
     for (const auto& [path, entry] : entries) {

@@ -28,6 +28,7 @@
 #include "recording.h"
 #include "records_screens.h"
 #include "shown_picture.h"
+#include "three_tunes.h"
 #include "window.h"
 
 namespace {
@@ -47,29 +48,16 @@ e2e::Image read_frame(const std::string& file) {
     return image;
 }
 
-// The Linux game through its three tunes: the menu's, the records' and, in a
-// game, the play tune, with a sound output to play them on (the synthesiser
-// loads its instruments only then). The screens' long waits are cut short.
+// The Linux game through its three tunes (three_tunes.h).
 std::string linux_instruments() {
     e2e::GameDir dir;
     const music::Recording output;
-    e2e::Options options = records::short_waits();
-    options.env = output.env();
-    e2e::Session linux(dir, options);
-    const auto box = [&](int entry) { return [&linux, entry] { return box_entry(linux.capture()) == entry; }; };
-    if (!records::menu_shown(linux) || !linux.pressUntil(XK_Down, box(expected::RECORDS))) {
-        return "the Linux game showed no menu";
-    }
-    linux.tap(XK_Return);
-    if (!linux.awaitScreen("the records", records::table_shown, e2e::Millis(20000))) return "no records screen";
-    linux.tap(XK_Return);
-    if (!linux.pressUntil(XK_Up, box(expected::NEW_GAME), e2e::Millis(5000)) || !records::start_unplayed_game(linux)) {
-        return "the Linux game played no game";
-    }
+    e2e::Session linux(dir, music::three_tunes_options(output));
+    if (!music::through_the_three_tunes(linux)) return "the Linux game did not play its three tunes";
     std::string files;
     for (const std::string& file : linux.openedFiles()) {
         if (file.size() < 4 || file.compare(file.size() - 4, 4, ".pat") != 0) continue;
-        // The folder and the file: Tone_000/001_Acoustic_Brite_Piano.pat
+        // The folder and the file: Tone_000/000_Acoustic_Grand_Piano.pat
         const std::string named = file.substr(file.rfind('/', file.rfind('/') - 1) + 1);
         if (files.find(named) == std::string::npos) files += named + ' ';
     }

@@ -1,8 +1,8 @@
 // instruments PATCH_INDEX OUT_DIR TUNE_DIR
 // Puts into OUT_DIR the instruments of a patch set (PATCH_INDEX, a
-// default.cfg such as Debian's freepats.cfg, with the patch files beside it)
-// that Allegro's synthesiser loads for the tunes of TUNE_DIR (its .mid
-// files), and an index of them
+// default.cfg in Allegro's numbering, such as the one the build makes from
+// freepats', with the patch files beside it) that Allegro's synthesiser
+// loads for the tunes of TUNE_DIR (its .mid files), and an index of them
 // alone: the web page ships only those. The choice is Allegro's own, made
 // again here: the patches and drums a tune's events ask for (src/midi.c,
 // load_patches) and the index lines that name them (src/digmid.c,
