@@ -42,8 +42,16 @@ SetCompressor /SOLID lzma
 !define PROGRAM "tiro-ao-balao.exe"
 !define UNINSTALLER "Desinstalar.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\TiroAoBalao"
-; What Quit leaves as the exit code when a newer version stays installed.
+; What Quit leaves as the exit code: a newer version stays installed; the
+; folder chosen is a player's data folder, or holds or lies in one; the game
+; is running, so the uninstaller removes nothing.
 !define EXIT_NEWER_INSTALLED 2
+!define EXIT_PLAYERS_FOLDER 3
+!define EXIT_GAME_RUNNING 4
+; Each player's own folder under their roaming application data, which
+; holds their high-score table (shell/platform_windows.cpp).
+!define PLAYERS_FOLDER "TiroAoBalao"
+!define PROFILES_KEY "SOFTWARE\Microsoft\Windows NT\CurrentVersion\ProfileList"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -87,6 +95,7 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "© ${PUBLISHER}, licença MIT"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENSE_FILE}"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE RefusePlayersFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 ; The finish page's first check box, ticked: play at once.
@@ -109,10 +118,81 @@ ShowUninstDetails show
 
 !insertmacro MUI_LANGUAGE "PortugueseBR"
 
+; $R1 when the folder $R0 is $R1 or lies in it, else "": in $R2. StrCmp, as
+; ==, takes no heed of letter case, as Windows' names.
+Function WithinFolder
+  StrLen $R3 $R1
+  StrCpy $R4 $R0 $R3
+  StrCpy $R5 $R0 1 $R3
+  StrCpy $R2 ""
+  ${If} $R4 == $R1
+    ${If} $R5 == ""
+    ${OrIf} $R5 == "\"
+      StrCpy $R2 $R1
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; $R9 = $R6 when the install folder is the folder $R6, holds it or lies in it.
+Function OverlapsInstallFolder
+  StrCpy $R0 $INSTDIR
+  StrCpy $R1 $R6
+  Call WithinFolder
+  ${If} $R2 == ""
+    StrCpy $R0 $R6
+    StrCpy $R1 $INSTDIR
+    Call WithinFolder
+  ${EndIf}
+  ${If} $R2 != ""
+    StrCpy $R9 $R6
+  ${EndIf}
+FunctionEnd
+
+; A player's data folder that the install folder $INSTDIR is, holds or lies
+; in, in $R9 ("" when none): installing there would overwrite that player's
+; table with the fresh one, and the uninstaller would remove it. The running
+; user's own roaming folder, which may lie anywhere, and that of every
+; profile of the computer.
+Function PlayersFolderOfInstallFolder
+  StrCpy $R9 ""
+  SetShellVarContext current
+  StrCpy $R6 "$APPDATA\${PLAYERS_FOLDER}"
+  SetShellVarContext all
+  Call OverlapsInstallFolder
+  StrCpy $R7 0
+  ${DoWhile} $R9 == ""
+    EnumRegKey $R8 HKLM "${PROFILES_KEY}" $R7
+    ${IfThen} $R8 == "" ${|} ${Break} ${|}
+    IntOp $R7 $R7 + 1
+    ReadRegStr $R6 HKLM "${PROFILES_KEY}\$R8" "ProfileImagePath"
+    ExpandEnvStrings $R6 $R6
+    StrCpy $R6 "$R6\AppData\Roaming\${PLAYERS_FOLDER}"
+    Call OverlapsInstallFolder
+  ${Loop}
+FunctionEnd
+
+Function RefusePlayersFolder
+  Call PlayersFolderOfInstallFolder
+  ${If} $R9 != ""
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "A pasta $INSTDIR guarda os recordes de um jogador ($R9), ou fica dentro dela, ou a contém. Escolha outra pasta para instalar o ${PRODUCT}."
+    Abort
+  ${EndIf}
+FunctionEnd
+
 ; An older version over a newer one: asked, "No" by default; silently never.
+; Silently, a folder given with /D that a player's data folder is, holds or
+; lies in, is refused, with nothing changed.
 Function .onInit
   SetRegView 64
   SetShellVarContext all
+  ${If} ${Silent}
+    Call PlayersFolderOfInstallFolder
+    ${If} $R9 != ""
+      SetErrorLevel ${EXIT_PLAYERS_FOLDER}
+      Quit
+    ${EndIf}
+  ${EndIf}
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
   ${If} $0 != ""
     ${VersionCompare} "${VERSION}" "$0" $1
@@ -170,6 +250,27 @@ Section
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
+
+; A game still running from the folder would keep its program there for
+; good: the player is asked to close it first; silently, the uninstaller
+; ends at once with nothing changed. A running program's file cannot be
+; opened for writing.
+Function un.onInit
+  SetRegView 64
+  SetShellVarContext all
+  check:
+  ClearErrors
+  IfFileExists "$INSTDIR\${PROGRAM}" 0 closed
+  FileOpen $0 "$INSTDIR\${PROGRAM}" a
+  IfErrors 0 open
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "O ${PRODUCT} está aberto. Feche o jogo e tente de novo." \
+    /SD IDCANCEL IDRETRY check
+  SetErrorLevel ${EXIT_GAME_RUNNING}
+  Quit
+  open:
+  FileClose $0
+  closed:
+FunctionEnd
 
 Section "Uninstall"
   SetRegView 64

@@ -2,7 +2,9 @@
 // silent install puts the game, its Start-menu entry and its entry in the
 // installed-programs list in place; that entry starts the game, whose table
 // lands in the player's own %APPDATA%; upgrades and the uninstaller leave that
-// table byte for byte; an older version does not silently replace a newer one.
+// table byte for byte; an older version does not silently replace a newer one;
+// no install goes into a player's data folder, and no uninstall leaves the
+// program of a running game behind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,8 +39,12 @@ const std::string kStartMenuEntry =
 const std::string kEntryKey = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TiroAoBalao";
 const std::string kTableName = "Register_File.dat";
 const std::string kReadme = "LEIA-ME.txt";
-// What Quit leaves as the exit code when a newer version stays installed.
+// What Quit leaves as the exit code: a newer version stays installed; the
+// folder asked for is a player's data folder, or holds or lies in one; the
+// game is running.
 constexpr int kNewerInstalled = 2;
+constexpr int kPlayersFolder = 3;
+constexpr int kGameRunning = 4;
 
 std::string read_file(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -414,6 +420,50 @@ TEST_F(Installer, UpgradesAndTheUninstallerLeaveThePlayersTableByteForByte) {
     EXPECT_TRUE(prefix_->registry(kEntryKey).empty()) << "the installed-programs entry is still there";
     EXPECT_EQ(read_file(table), kPlayersTable);
     EXPECT_EQ(files_under(prefix_->roaming()), players);
+}
+
+// /D= naming the player's own data folder, a folder in it, or the folder
+// that holds it: refused with nothing changed, the player's table as it was.
+TEST_F(Installer, NoInstallGoesIntoAPlayersDataFolder) {
+    const std::string profile = fs::path(prefix_->roaming()).parent_path().parent_path().filename().string();
+    const std::string roaming = "C:\\users\\" + profile + "\\AppData\\Roaming";
+    const std::string table = prefix_->roaming() + "/TiroAoBalao/docs/" + kTableName;
+    fs::create_directories(fs::path(table).parent_path());
+    { std::ofstream(table, std::ios::binary) << kPlayersTable; }
+    const auto players = files_under(prefix_->roaming());
+    for (const std::string& folder : {roaming + "\\TiroAoBalao", roaming + "\\TIROAOBALAO\\Jogo", roaming}) {
+        SCOPED_TRACE(folder);
+        const e2e::ExitStatus result = prefix_->run({CURRENT_SETUP, "/S", "/D=" + folder}, Millis(120000));
+        EXPECT_TRUE(result.finished && result.code == kPlayersFolder) << result;
+        EXPECT_EQ(read_file(table), kPlayersTable);
+        EXPECT_EQ(files_under(prefix_->roaming()), players);
+        EXPECT_TRUE(prefix_->registry(kEntryKey).empty()) << "an installed-programs entry was made";
+    }
+    // A folder merely named like it, elsewhere, is anybody's.
+    EXPECT_TRUE(installs(CURRENT_SETUP));
+}
+
+// Uninstalling while the game runs would leave its program behind for good:
+// silently, the uninstaller ends with nothing changed; once the game is
+// closed, it removes the game.
+TEST_F(Installer, TheUninstallerChangesNothingWhileTheGameRuns) {
+    ASSERT_TRUE(installs(CURRENT_SETUP));
+    prefix_->end_programs();
+    e2e::Display display(prefix_->root());
+    const shortcut::Link link = shortcut::read(at(kStartMenuEntry));
+    prefix_->start({link.target}, display.name(), at(link.workingDirectory));
+    ASSERT_NE(display.waitForGameWindow(kWindowClass, Millis(60000)), 0u) << "the game did not start";
+    // Run in place (_?=, which must stand unquoted at the end), the uninstaller
+    // waits for itself and says how it ended; run as the entry's command, it
+    // hands over to a copy of itself at once, which ends the same way.
+    const e2e::ExitStatus refused =
+        prefix_->run({RUN_COMMAND, "\"" + kUninstaller + "\" /S _?=" + kFolder}, Millis(60000));
+    EXPECT_TRUE(refused.finished && refused.code == kGameRunning) << refused;
+    EXPECT_TRUE(holds_the_game());
+    EXPECT_TRUE(fs::exists(at(kStartMenuEntry)));
+    EXPECT_EQ(version_installed(), CURRENT_VERSION);
+    prefix_->end_programs();
+    uninstall_silently();
 }
 
 TEST_F(Installer, OlderVersionDoesNotSilentlyReplaceANewerOne) {
