@@ -12,6 +12,7 @@ import base64
 import json
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -28,7 +29,8 @@ import expected  # noqa: E402
 # Generous for a machine busy with the rest of the suite; a wait still ends.
 LOSING = 90        # five balloons rising past the top (some 20 s), then the points screen
 TABLE = 60         # ten rows at 200 ms a character (20 s)
-ANSWER = 0.050     # the page answers the DevTools protocol within 50 ms, on every screen
+ANSWER = 0.050     # the page answers the DevTools protocol within 50 ms of a blank tab, on every screen
+STALL = 2          # and none of its answers waits for seconds
 
 # Keys as a Brazilian (ABNT2) keyboard sends them: (key, code, text, Windows key code).
 KEYS = {
@@ -100,6 +102,18 @@ def linux_instruments():
         reader.close()
 
 
+def assert_answers(test, game, screen):
+    typical, slowest = game.answers_in_time()
+    test.assertLess(typical, ANSWER, f'the page on {screen}: its answers beyond a blank tab\'s')
+    test.assertLess(slowest, STALL, f'the page on {screen}: its slowest answer')
+
+
+def _round_trip(page):
+    began = time.monotonic()
+    page.evaluate('1')
+    return time.monotonic() - began
+
+
 def linux_menu():
     """The menu as the Linux build composes it, as raw RGBA."""
     reader = Reader(os.environ['LINUX_GAME_DIR'])
@@ -121,6 +135,7 @@ class Game:
         self.site = site
         self.page = page
         self.reader = None
+        self.blank = None
 
     def __enter__(self):
         self.reader = Reader(self.site.folder)
@@ -131,6 +146,8 @@ class Game:
     def __exit__(self, *failure):
         self.reader.close()
         self.page.close()
+        if self.blank is not None:
+            self.blank.close()
 
     # ---- the page
     def canvas_box(self):
@@ -178,14 +195,18 @@ class Game:
                 raise AssertionError(f'waited {timeout} s for {what}')
             time.sleep(pause)
 
-    def answers_in_time(self, count=5):
-        """The slowest of `count` DevTools round trips, in seconds."""
-        slowest = 0
-        for _ in range(count):
-            began = time.monotonic()
-            self.page.evaluate('1')
-            slowest = max(slowest, time.monotonic() - began)
-        return slowest
+    def answers_in_time(self, count=11):
+        """How the page answers DevTools round trips, in seconds: how much
+        longer than a blank tab of the same browser it takes (the median of
+        `count` pairs, each tab asked in turn), and its slowest trip. The blank
+        tab, a site of its own in a renderer of its own, meets the machine's
+        load but not the page's main thread: a suite busy on a small machine
+        delays both (a single trip there takes up to some 300 ms), a main
+        thread that the game holds only the page."""
+        if self.blank is None:
+            self.blank = self.browser.page('data:text/html,<title>-</title>')
+        trips = [(_round_trip(self.page), _round_trip(self.blank)) for _ in range(count)]
+        return statistics.median(page - blank for page, blank in trips), max(page for page, _ in trips)
 
     # ---- input
     def key_down(self, name):

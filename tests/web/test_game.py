@@ -1,13 +1,13 @@
 """A whole game in the page: balloons shot, the five lives lost, the points
 screen, a name with ç and ã typed through the page's keyboard events, the
 table with the new row, kept in the browser: a reload of the page shows it
-on the records screen. On every screen, the page answers within 50 ms. Exit
-ends the program, and the page offers to play again."""
+on the records screen. On every screen, the page answers within 50 ms of a
+blank tab. Exit ends the program, and the page offers to play again."""
 import unittest
 
 import devtools
 import expected
-from game_page import ANSWER, Game, Site
+from game_page import Game, Site, assert_answers
 
 NAME = 'Conceição'
 # The fresh table with the new record of 20 points in its last row.
@@ -17,7 +17,7 @@ KEPT = expected.FRESH_TABLE.replace(b'ZECA......10\n', 'Conceição.20\n'.encode
 class WholeGame(unittest.TestCase):
 
     def assertAnswers(self, game, screen):
-        self.assertLess(game.answers_in_time(), ANSWER, f'the page on {screen}')
+        assert_answers(self, game, screen)
 
     def test_a_game_with_a_record_the_table_and_the_record_after_a_reload(self):
         with Site() as site, devtools.Browser() as browser:

@@ -4,7 +4,7 @@ import unittest
 
 import devtools
 import expected
-from game_page import ANSWER, Game, Site, linux_menu
+from game_page import Game, Site, assert_answers, linux_menu
 
 
 def differences(shown, reference):
@@ -37,7 +37,7 @@ class Menu(unittest.TestCase):
             left, top, width, height = game.canvas_box()
             self.assertAlmostEqual(width / height, 4 / 3, delta=0.01)
             self.assertGreater(width, 800)  # scaled to the 1280 x 1024 window
-            self.assertLess(game.answers_in_time(), ANSWER, 'the page before the click')
+            assert_answers(self, game, 'its first frame, before the click')
 
             game.start()
             shown = []
@@ -48,7 +48,7 @@ class Menu(unittest.TestCase):
             self.assertEqual((width, height), (800, 600))
             self.assertEqual(differences(pixels, reference), '')
             self.assertTrue(all(pixels[i] == 255 for i in range(3, len(pixels), 4 * 997)), 'transparent pixels')
-            self.assertLess(game.answers_in_time(), ANSWER, 'the menu')
+            assert_answers(self, game, 'the menu')
 
             # Held, the arrows move the box an entry a pass, to where it stops;
             # they never scroll the page.
@@ -59,7 +59,7 @@ class Menu(unittest.TestCase):
             game.move_mouse(780, 580)
             game.hold_until('Enter', game.in_play, 'a game after Enter on New game')
             self.assertEqual(game.hud(), (0, 5))
-            self.assertLess(game.answers_in_time(), ANSWER, 'the game')
+            assert_answers(self, game, 'the game')
 
 
 if __name__ == '__main__':
