@@ -159,11 +159,11 @@ class Browser:
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         port_file = os.path.join(self.profile, 'DevToolsActivePort')
         end = time.monotonic() + 30
-        while not (os.path.exists(port_file) and open(port_file).read().count('\n') >= 1):
+        while not _read(port_file).count('\n') >= 1:
             if self.process.poll() is not None or time.monotonic() > end:
                 raise RuntimeError('Chromium did not start its DevTools server')
             time.sleep(0.05)
-        self.port = int(open(port_file).read().split('\n')[0])
+        self.port = int(_read(port_file).split('\n')[0])
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -199,6 +199,15 @@ class Browser:
             self.http(f'/json/close/{target}')
         except Exception:
             pass
+
+
+def _read(path):
+    """The file's text, or '' while it is not there."""
+    try:
+        with open(path, encoding='utf-8') as file:
+            return file.read()
+    except FileNotFoundError:
+        return ''
 
 
 def png_pixels(data_url):
