@@ -6,26 +6,30 @@
 // alone: the web page ships only those. The choice is Allegro's own, made
 // again here: the patches and drums a tune's events ask for (src/midi.c,
 // load_patches) and the index lines that name them (src/digmid.c,
-// digmid_load_patches), so that every tune sounds as on the desktop.
+// digmid_load_patches), so that every tune sounds as on the desktop. Each
+// patch keeps only the samples the tunes' notes sound (src/digmid.c,
+// digmid_key_on): every note sounds the same samples as from the whole one.
+#include <algorithm>
 #include <array>
+#include <bitset>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "gus_patch.h"
+#include "tune_notes.h"
+
 namespace fs = std::filesystem;
+using namespace instruments;
 
 namespace {
-
-struct Wanted {
-    std::array<bool, 128> patches{};
-    std::array<bool, 128> drums{};
-};
 
 std::string file_bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -33,64 +37,10 @@ std::string file_bytes(const fs::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-unsigned long big_endian(const std::string& bytes, std::size_t at, int count) {
-    unsigned long value = 0;
-    for (int i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-}
-
-// A variable-length number of a track, as Allegro reads it.
-unsigned long variable_length(const std::string& track, std::size_t& at) {
-    unsigned long value = 0;
-    unsigned char byte;
-    do {
-        byte = static_cast<unsigned char>(track.at(at++));
-        value = value << 7 | (byte & 0x7f);
-    } while (byte & 0x80);
-    return value;
-}
-
-// Allegro's scan of a track's events: every program change asks for its
-// patch, every note on the drum channel (9) for its drum.
-void scan_track(const std::string& track, Wanted& wanted) {
-    std::size_t at = 0;
-    unsigned char running = 0;
-    while (at < track.size()) {
-        variable_length(track, at);  // the delta time
-        if (at >= track.size()) break;
-        unsigned char event = static_cast<unsigned char>(track[at]);
-        if (event & 0x80) {
-            ++at;
-            if (event != 0xf0 && event != 0xf7 && event != 0xff) running = event;
-        } else {
-            event = running;
-        }
-        switch (event >> 4) {
-            case 0xc: wanted.patches.at(static_cast<unsigned char>(track.at(at++)) & 0x7f) = true; break;
-            case 0x9:
-                if ((event & 0x0f) == 9) wanted.drums.at(static_cast<unsigned char>(track.at(at)) & 0x7f) = true;
-                at += 2;
-                break;
-            case 0x8: case 0xa: case 0xb: case 0xe: at += 2; break;
-            case 0xd: at += 1; break;
-            case 0xf:
-                if (event == 0xff) ++at;  // the meta event's type
-                at += variable_length(track, at);
-                break;
-            default: throw std::runtime_error("a track without a status byte");
-        }
-    }
-}
-
-void scan_tune(const fs::path& file, Wanted& wanted) {
-    const std::string bytes = file_bytes(file);
-    if (bytes.compare(0, 4, "MThd") != 0) throw std::runtime_error(file.string() + " is no MIDI file");
-    std::size_t at = 8 + big_endian(bytes, 4, 4);
-    while (at + 8 <= bytes.size()) {
-        const std::size_t length = big_endian(bytes, at + 4, 4);
-        if (bytes.compare(at, 4, "MTrk") == 0) scan_track(bytes.substr(at + 8, length), wanted);
-        at += 8 + length;
-    }
+void write_file(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
 }
 
 // A line's words as digmid splits them: blanks, tabs and '=' between them,
@@ -130,7 +80,6 @@ int main(int argc, char** argv) {
     try {
         const fs::path index = argv[1], out = argv[2];
         Wanted wanted;
-        wanted.patches[0] = true;  // Allegro always loads the piano
         for (const fs::directory_entry& tune : fs::directory_iterator(argv[3])) {
             if (tune.path().extension() == ".mid") scan_tune(tune.path(), wanted);
         }
@@ -155,7 +104,7 @@ int main(int argc, char** argv) {
                     overrideMode = true;
                 } else if (!overrideMode) {
                     int patch = std::stoi(w[0]) - (drumMode ? 0 : 1);
-                    if (patch >= 0 && patch < 128 && (drumMode ? wanted.drums[patch] : wanted.patches[patch])) {
+                    if (patch >= 0 && patch < 128 && (drumMode ? wanted.loaded[DRUMS + patch] : wanted.loaded[patch])) {
                         chosen[patch + (drumMode ? drumStart : 0)] = static_cast<int>(lines.size()) - 1;
                     }
                 }
@@ -173,19 +122,31 @@ int main(int argc, char** argv) {
                 keep[i] = false;
             }
         }
-        fs::create_directories(out);
-        for (int line : chosen) {
-            if (line < 0 || keep[line]) continue;
+        // Each patch file with the samples its instruments sound, all of them
+        // where a pitch bend may move a note. A patch no note sounds keeps its
+        // first sample, so that it still loads.
+        std::map<fs::path, std::vector<bool>> played;
+        for (int instrument = 0; instrument < INSTRUMENTS; ++instrument) {
+            const int line = chosen[instrument];
+            if (line < 0) continue;
             keep[line] = true;
             const fs::path patch = words(lines[line])[1];
+            const std::string bytes = file_bytes(index.parent_path() / patch);
+            std::vector<bool> sounded = samples_played(bytes, wanted.bent[instrument] ? ~std::bitset<128>() : wanted.notes[instrument]);
+            std::vector<bool>& samples = played.try_emplace(patch, sounded.size(), false).first->second;
+            for (std::size_t i = 0; i < sounded.size(); ++i) samples[i] = samples[i] || sounded[i];
+        }
+        fs::create_directories(out);
+        for (auto& [patch, samples] : played) {
+            if (!samples.empty() && std::find(samples.begin(), samples.end(), true) == samples.end()) samples[0] = true;
             fs::create_directories(out / patch.parent_path());
-            fs::copy_file(index.parent_path() / patch, out / patch, fs::copy_options::overwrite_existing);
+            write_file(out / patch, patch_with(file_bytes(index.parent_path() / patch), samples));
         }
-        std::ofstream cfg(out / "default.cfg", std::ios::binary);
+        std::string cfg;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (keep[i]) cfg << lines[i] << '\n';
+            if (keep[i]) cfg += lines[i] + '\n';
         }
-        if (!cfg.flush()) throw std::runtime_error("cannot write " + (out / "default.cfg").string());
+        write_file(out / "default.cfg", cfg);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "instruments: %s\n", e.what());
         return 1;
