@@ -67,7 +67,7 @@ protected:
     // `traced` names, if any.
     pid_t start(const std::string& step, const std::string& file, const std::string& extra, std::string& output,
                 const std::string& traced = "") {
-        std::vector<std::string> args = {WINE, SAFE_FILE_CHECK, step, windows_name(file)};
+        std::vector<std::string> args = {WINE, WINDOWS_CHECKS "/safe_file_check.exe", step, windows_name(file)};
         if (!extra.empty()) args.push_back(extra);
         output = prefix.root() + "/" + step + "-" + std::to_string(++checks) + ".out";
         auto env = prefix.environment();

@@ -125,22 +125,30 @@ int main(int argc, char** argv) {
         // Each patch file with the samples its instruments sound, all of them
         // where a pitch bend may move a note. A patch no note sounds keeps its
         // first sample, so that it still loads.
-        std::map<fs::path, std::vector<bool>> played;
+        struct Shipped {
+            std::string bytes;
+            std::vector<bool> samples;
+        };
+        std::map<fs::path, Shipped> shipped;
         for (int instrument = 0; instrument < INSTRUMENTS; ++instrument) {
             const int line = chosen[instrument];
             if (line < 0) continue;
             keep[line] = true;
             const fs::path patch = words(lines[line])[1];
-            const std::string bytes = file_bytes(index.parent_path() / patch);
-            std::vector<bool> sounded = samples_played(bytes, wanted.bent[instrument] ? ~std::bitset<128>() : wanted.notes[instrument]);
-            std::vector<bool>& samples = played.try_emplace(patch, sounded.size(), false).first->second;
-            for (std::size_t i = 0; i < sounded.size(); ++i) samples[i] = samples[i] || sounded[i];
+            auto [at, first] = shipped.try_emplace(patch);
+            Shipped& file = at->second;
+            if (first) file.bytes = file_bytes(index.parent_path() / patch);
+            const std::vector<bool> sounded =
+                samples_played(file.bytes, wanted.bent[instrument] ? ~std::bitset<128>() : wanted.notes[instrument]);
+            file.samples.resize(sounded.size(), false);
+            for (std::size_t i = 0; i < sounded.size(); ++i) file.samples[i] = file.samples[i] || sounded[i];
         }
         fs::create_directories(out);
-        for (auto& [patch, samples] : played) {
+        for (auto& [patch, file] : shipped) {
+            std::vector<bool>& samples = file.samples;
             if (!samples.empty() && std::find(samples.begin(), samples.end(), true) == samples.end()) samples[0] = true;
             fs::create_directories(out / patch.parent_path());
-            write_file(out / patch, patch_with(file_bytes(index.parent_path() / patch), samples));
+            write_file(out / patch, patch_with(file.bytes, samples));
         }
         std::string cfg;
         for (std::size_t i = 0; i < lines.size(); ++i) {
